@@ -1,0 +1,75 @@
+// Number rules of the program: checked 32-bit arithmetic (error 6 instead of wrapping),
+// conversion of doubles to integers rounding half to even, and the texts of numbers.
+#pragma once
+
+#include "errors.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace ruvo {
+
+inline int32_t add32(int32_t a, int32_t b) {
+    int32_t r = 0;
+    if (__builtin_add_overflow(a, b, &r)) throw RuvoError(err::Overflow);
+    return r;
+}
+inline int32_t sub32(int32_t a, int32_t b) {
+    int32_t r = 0;
+    if (__builtin_sub_overflow(a, b, &r)) throw RuvoError(err::Overflow);
+    return r;
+}
+inline int32_t mul32(int32_t a, int32_t b) {
+    int32_t r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) throw RuvoError(err::Overflow);
+    return r;
+}
+
+// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
+inline double roundHalfEven(double x) {
+    double r = std::round(x); // halves away from zero
+    if (std::fabs(x - std::trunc(x)) == 0.5 && std::fmod(r, 2.0) != 0.0) r -= std::copysign(1.0, x);
+    return r + 0.0; // turns -0 into 0
+}
+
+// A double converted to a 32-bit integer (rounded half to even); error 6 outside the range.
+inline int32_t toInt32(double x) {
+    double r = roundHalfEven(x);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw RuvoError(err::Overflow);
+    return static_cast<int32_t>(r);
+}
+
+// A double converted to a 16-bit integer (rounded half to even); error 6 outside the range.
+inline int16_t toInt16(double x) {
+    double r = roundHalfEven(x);
+    if (!(r >= -32768.0 && r <= 32767.0)) throw RuvoError(err::Overflow);
+    return static_cast<int16_t>(r);
+}
+
+// A double converted to a 16-bit integer, limited to the 16-bit range instead of failing.
+inline int16_t toInt16Clamped(double x) {
+    if (std::isnan(x)) return 0;
+    double r = roundHalfEven(x);
+    if (r < -32768.0) return -32768;
+    if (r > 32767.0) return 32767;
+    return static_cast<int16_t>(r);
+}
+
+// x - trunc(x / n) * n, the remainder with the sign of x (exact for whole doubles).
+inline double remTrunc(double x, double n) { return std::fmod(x, n) + 0.0; }
+
+// Plain decimal with a leading "-" when negative.
+std::u16string intText(int64_t v);
+
+// Shortest decimal form of a double; a whole number below 10^15 is the plain integer.
+std::u16string doubleText(double v);
+
+// The leading number of a text: an optional sign, digits with at most one "."; reading stops at
+// the first character that does not continue the number; no digit reads as 0. A value beyond
+// the double range reads as an infinity of its sign.
+double leadingNumber(std::u16string_view text);
+
+} // namespace ruvo

@@ -1,0 +1,211 @@
+#include "numbers.h"
+#include "operations.h"
+
+#include <array>
+
+namespace ruvo {
+
+namespace {
+
+// Day of month 1..12 on which each month's solar term (節) falls, one row per year from 1900,
+// in Japan Standard Time. "A" to "E" would stand for the days 10 to 14.
+constexpr std::array<const char16_t*, SolarTermLastYear - SolarTermFirstYear + 1> kRows{
+    // 1900
+    u"646566888987", u"646566888988", u"656667888988", u"657677899988", u"756566788987",
+    u"646566888988", u"656667888988", u"657677899988", u"756566788987", u"646566888988",
+    // 1910
+    u"656666888988", u"657677899988", u"756566788987", u"646566888988", u"656666888988",
+    u"657677899988", u"756566788987", u"646566888988", u"646566888988", u"657667889988",
+    // 1920
+    u"656566788887", u"646566888988", u"646566888988", u"656667889988", u"656566788887",
+    u"646566888987", u"646566888988", u"656667889988", u"656566788887", u"646566888987",
+    // 1930
+    u"646566888988", u"656667889988", u"656566788877", u"646566788987", u"646566888988",
+    u"656667888988", u"656566788877", u"646566788987", u"646566888988", u"656666888988",
+    // 1940
+    u"656566788877", u"646566788987", u"646566888988", u"656666888988", u"656566788877",
+    u"646566788987", u"646566888988", u"656666888988", u"656556788877", u"646566788987",
+    // 1950
+    u"646566888988", u"656566888988", u"656556778877", u"646566788887", u"646566888988",
+    u"646566888988", u"655556778877", u"546566788887", u"646566888987", u"646566888988",
+    // 1960
+    u"655556778877", u"546566788887", u"646566788987", u"646566888988", u"655556777877",
+    u"546566788887", u"646566788987", u"646566888988", u"655556777877", u"546566788877",
+    // 1970
+    u"646566788987", u"646566888988", u"655555777877", u"546566788877", u"646566788987",
+    u"646566888988", u"655555777877", u"546566788877", u"646566788987", u"646566888988",
+    // 1980
+    u"655555777877", u"546556778877", u"646566788987", u"646566888988", u"655455777877",
+    u"546556778877", u"646566788887", u"646566888988", u"645455777877", u"545556778877",
+    // 1990
+    u"546566788887", u"646566788987", u"645455777877", u"545556778877", u"546566788887",
+    u"646566788987", u"645455777877", u"545556777877", u"546566788887", u"646566788987",
+    // 2000
+    u"645455777877", u"545555777877", u"546566788877", u"646566788987", u"645455777877",
+    u"545555777877", u"546566788877", u"646566788987", u"645455777877", u"545555777877",
+    // 2010
+    u"546556778877", u"646566788987", u"645455777877", u"545555777877", u"546556778877",
+    u"646566788887", u"645455777877", u"545455777877", u"546556778877", u"646566788887",
+    // 2020
+    u"645455777877", u"535455777877", u"545556778877", u"646566788887", u"645455677877",
+    u"535455777877", u"545556777877", u"546566788887", u"645455677876", u"535455777877",
+    // 2030
+    u"545555777877", u"546566788887", u"645455677876", u"535455777877", u"545555777877",
+    u"546566788877", u"645455677876", u"535455777877", u"545555777877", u"546566788877",
+    // 2040
+    u"645455677876", u"535455777877", u"545555777877", u"546556778877", u"645455677876",
+    u"535455777877", u"545455777877", u"546556778877", u"645455677776", u"535455777877",
+    // 2050
+    u"545455777877", u"546556778877", u"645455677776", u"535455677877", u"545455777877",
+    u"545556778877", u"645455677776", u"535455677877", u"535455777877", u"545556777877",
+    // 2060
+    u"545455677776", u"535455677876", u"535455777877", u"545555777877", u"545455677776",
+    u"535455677876", u"535455777877", u"545555777877", u"545455677766", u"535455677876",
+    // 2070
+    u"535455777877", u"545555777877", u"545445667766", u"535455677876", u"535455777877",
+    u"545555777877", u"545445667766", u"535455677876", u"535455777877", u"545455777877",
+    // 2080
+    u"545445667766", u"535455677776", u"535455677877", u"545455777877", u"545445667766",
+    u"535455677776", u"535455677877", u"545455777877", u"544445666766", u"535455677776",
+    // 2090
+    u"535455677877", u"535455777877", u"544444666766", u"435455677776", u"535455677877",
+    u"535455777877", u"544444666766", u"435455677776", u"535455677876", u"535455777877",
+    // 2100
+    u"545555777877",
+};
+
+// The day a table or hand-entry letter stands for: "A".."E" are 10..14, else -1.
+int letterDay(std::u16string_view c) {
+    if (c.size() == 1 && c[0] >= u'A' && c[0] <= u'E') return 10 + (c[0] - u'A');
+    return -1;
+}
+
+// The numeric value of a text as the hand-entry box reads it: leading ASCII blanks skipped,
+// then its leading number; limited to the 16-bit range.
+int16_t valueOf16(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    return toInt16Clamped(leadingNumber(text.substr(i)));
+}
+
+} // namespace
+
+std::u16string_view solarTermRow(int32_t year) {
+    if (year < SolarTermFirstYear || year > SolarTermLastYear) return {};
+    return kRows[static_cast<size_t>(year - SolarTermFirstYear)];
+}
+
+void STIRDt(CalcState& s, Form& f) {
+    const std::u16string_view row = solarTermRow(s.Yr);
+    if (!row.empty()) {
+        s.STIRTbl = row;
+        // A month outside 1..12 finds no character, so its solar-term day is 0.
+        s.Ch = (s.Mn >= 1 && s.Mn <= 12) ? std::u16string(row.substr(s.Mn - 1, 1)) : u"";
+        s.STIRDay = valueOf16(s.Ch);
+        if (const int d = letterDay(s.Ch); d > 0) s.STIRDay = static_cast<int16_t>(d);
+    } else {
+        s.STIRTbl = u"N";
+        s.STIRDay = 9;
+    }
+    CLC(s, f);
+}
+
+void STIRN_Click(CalcState& s, Form& f) {
+    CLC(s, f);
+    f.setFocus(Ctl::TYMD);
+}
+
+namespace {
+
+// Moves an index back by one step of the cycle (1 becomes 60).
+int32_t stepBack(int32_t n) { return n <= 1 ? 60 : n - 1; }
+
+} // namespace
+
+void STIRM_Click(CalcState& s, Form& f) {
+    if (s.STIRMFlg == 1) return;
+    s.STIRMFlg = 1;
+    STIRDt(s, f);
+    if (s.STIRFxDay != 0) s.STIRDay = s.STIRFxDay;
+    if (s.Dy < s.STIRDay) {
+        s.MKNS = stepBack(s.MKNS);
+        s.KNSNo = s.MKNS;
+        KNSTr(s);
+        s.MKNSNm = s.KNSNm;
+    }
+    ChSw(s, f);
+}
+
+void STIRY_Click(CalcState& s, Form& f) {
+    if (s.STIRYFlg == 1) return;
+    STIRM_Click(s, f);
+    s.STIRYFlg = 1;
+    // The year pillar changes at the February solar term: every January date, and a February
+    // date before that day, still belongs to the previous year.
+    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) {
+        s.YKNS = stepBack(s.YKNS);
+        s.KNSNo = s.YKNS;
+        KNSTr(s);
+        s.YKNSNm = s.KNSNm;
+    }
+    ChSw(s, f);
+}
+
+void STIRD_Click(CalcState& s, Form& f) {
+    const std::u16string dateText = f.text(Ctl::TYMD);
+    s.NPos = 0;
+    try {
+        NTr(s, dateText);
+        s.Yr = s.NVal;
+        NTr(s, dateText);
+        s.Mn = s.NVal;
+    } catch (const RuvoError& e) {
+        f.setText(Ctl::LMsg, errorLine(e.number()));
+    }
+    STIRDt(s, f);
+    f.setText(Ctl::LSTIR, s.STIRTbl + u"　　" + intText(s.STIRDay) + u"　　1900年～2100年 ");
+    f.setFocus(Ctl::TYMD);
+}
+
+void STIRFx_Click(CalcState& s, Form& f) {
+    if (f.isVisible(Ctl::TSTIRFx)) {
+        f.setVisible(Ctl::TSTIRFx, false);
+        f.setVisible(Ctl::LSTIRFx, false);
+        s.STIRFxDay = 0;
+        f.setFocus(Ctl::TYMD);
+    } else {
+        f.setVisible(Ctl::TSTIRFx, true);
+        f.setVisible(Ctl::LSTIRFx, true);
+        s.STIRFxDay = valueOf16(f.text(Ctl::TSTIRFx));
+        f.setFocus(Ctl::TSTIRFx);
+    }
+}
+
+void TSTIRFx_Change(CalcState& s, Form& f) {
+    s.Ch = f.text(Ctl::TSTIRFx);
+    if (const int d = letterDay(s.Ch); d > 0) {
+        s.STIRFxDay = static_cast<int16_t>(d);
+    } else {
+        s.STIRFxDay = valueOf16(s.Ch);
+    }
+    if (s.STIRFxDay < 1) s.STIRFxDay = 1;
+    f.setText(Ctl::LSTIRFx, u" 指定節入日　" + intText(s.STIRFxDay));
+    f.selectText(Ctl::TSTIRFx, 0, static_cast<int>(s.Ch.size()));
+}
+
+void TSTIRFx_Click(CalcState& s, Form& f) {
+    f.selectText(Ctl::TSTIRFx, 0, static_cast<int>(f.text(Ctl::TSTIRFx).size()));
+    (void)s;
+}
+
+void TSTIRFx_KeyDown(CalcState& s, Form& f, int16_t keyCode, int16_t /*shift*/) {
+    if (keyCode == KeyEnter) TSTIRFx_Click(s, f);
+}
+
+void TSTIRFx_GotFocus(CalcState& s) { s.FocusNo = 2; }
+
+void LSTIRFx_Click(CalcState& /*s*/, Form& f) { f.setText(Ctl::LSTIRFx, u" 1～9, A～E "); }
+
+void LSTIR_Click(CalcState& /*s*/, Form& f) { f.setText(Ctl::LSTIR, u""); }
+
+} // namespace ruvo
