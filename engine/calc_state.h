@@ -43,23 +43,23 @@ struct CalcState {
     std::u16string WkNm;  // weekday name
 
     // Sexagenary indices (1..60) and names.
-    int32_t YKNS = 0;  // year pillar index
-    int32_t MKNS = 0;  // month pillar index
-    int32_t DKNS = 0;  // day pillar index
-    int32_t KNSNo = 0; // input of KNSTr
-    std::u16string KNSNm; // output of KNSTr
+    int32_t YKNS = 0;                      // year pillar index
+    int32_t MKNS = 0;                      // month pillar index
+    int32_t DKNS = 0;                      // day pillar index
+    int32_t KNSNo = 0;                     // input of KNSTr
+    std::u16string KNSNm;                  // output of KNSTr
     std::u16string YKNSNm, MKNSNm, DKNSNm; // pillar names
-    std::u16string KBNm;   // void-branch pair of the day
-    std::u16string JKaNNm; // yin/yang of the day stem
-    int32_t BsDKNS = 0;    // day index of the base date
+    std::u16string KBNm;                   // void-branch pair of the day
+    std::u16string JKaNNm;                 // yin/yang of the day stem
+    int32_t BsDKNS = 0;                    // day index of the base date
 
     // Stars.
-    int32_t Str1Src = 0;  // index whose stem Str1Tr compares with the day stem
-    int16_t Str1No = 0;   // Ten-God number 0..9
+    int32_t Str1Src = 0; // index whose stem Str1Tr compares with the day stem
+    int16_t Str1No = 0;  // Ten-God number 0..9
     std::u16string Str1Nm;
     std::u16string YStr1Nm, MStr1Nm;
-    int32_t Str2Src = 0;  // index whose branch Str2Tr reads against the day stem
-    int16_t Str2No = 0;   // Twelve-stage number 1..12
+    int32_t Str2Src = 0; // index whose branch Str2Tr reads against the day stem
+    int16_t Str2No = 0;  // Twelve-stage number 1..12
     std::u16string Str2Nm;
     std::u16string YStr2Nm, MStr2Nm, DStr2Nm;
     std::u16string YStr2Dsp, MStr2Dsp, DStr2Dsp; // screen forms
@@ -81,6 +81,7 @@ struct CalcState {
     int16_t INIEnd = 0;    // 0 pair read, 1 no further pair, 2 pair whose value ran to the end
     std::u16string INIKey;
     std::u16string INIVal;
+    bool INILoading = false; // a settings load is running (a second one is ignored meanwhile)
 
     // Record lines for export.
     std::u16string RcDate, RcDays, RcJDay, RcWk, RcKNS, RcJKaN, RcStr1, RcStr2, RcKB;

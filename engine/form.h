@@ -10,14 +10,41 @@ namespace ruvo {
 
 // The controls an operation can name. Labels and text boxes share one text accessor.
 enum class Ctl {
-    TYMD, TSTIRFx, BEnd,
-    LLYMD, Lbl0, LWk, LSTIR, LSTIRFx, L1, L2, L1Y, L4, L5, L6, L7, L8, L9,
-    LBsYMD, LM1, LM2, LM3, LM4, LM5, LM6, LM7, LM8, LM9, LM10,
+    TYMD,
+    TSTIRFx,
+    BEnd,
+    LLYMD,
+    Lbl0,
+    LWk,
+    LSTIR,
+    LSTIRFx,
+    L1,
+    L2,
+    L1Y,
+    L4,
+    L5,
+    L6,
+    L7,
+    L8,
+    L9,
+    LBsYMD,
+    LM1,
+    LM2,
+    LM3,
+    LM4,
+    LM5,
+    LM6,
+    LM7,
+    LM8,
+    LM9,
+    LM10,
     LMsg,
 };
 
 // The label of memory slot n: LBsYMD for 0, LM1..LM10 for 1..10.
-constexpr Ctl slotLabel(int n) { return static_cast<Ctl>(static_cast<int>(Ctl::LBsYMD) + n); }
+constexpr Ctl slotLabel(int n) {
+    return static_cast<Ctl>(static_cast<int>(Ctl::LBsYMD) + n);
+}
 
 class Form {
 public:

@@ -1,1 +1,132 @@
 #include "result_export.h"
+
+#include "cp932.h"
+#include "errors.h"
+#include "file_errors.h"
+#include "numbers.h"
+#include "operations.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <new>
+#include <optional>
+
+namespace ruvo {
+
+namespace {
+
+// Every line of a result file ends with CR LF, whatever the platform.
+constexpr char kLineEnd[] = "\r\n";
+
+[[noreturn]] void failWithErrno(int errnoValue) {
+    throw RuvoError(fileErrorNumber(errnoValue, FileAccess::Write));
+}
+
+// The bytes of one save: the lines in CP932, each with its line end; an append starts with an
+// extra line end, which is the empty line between two results (or ends a last line left open).
+QByteArray recordBytes(const std::vector<std::u16string>& lines, bool leadingLineEnd) {
+    QByteArray bytes;
+    if (leadingLineEnd) bytes += kLineEnd;
+    for (const std::u16string& line : lines) {
+        bytes += toCp932(line);
+        bytes += kLineEnd;
+    }
+    return bytes;
+}
+
+// Writes all bytes in one call on an unbuffered device, so a short write or a failure shows at
+// once with the errno of the failing system call.
+void writeAll(QFileDevice& file, const QByteArray& bytes) {
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    const int errnoValue = errno;
+    if (written != bytes.size()) failWithErrno(errnoValue);
+}
+
+// A new result file: the content goes to a temporary file beside the target, which replaces the
+// old file only once it is complete, so a failed save leaves the old file whole.
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWithErrno(errno);
+    writeAll(file, bytes);
+    errno = 0;
+    if (!file.commit()) failWithErrno(errno);
+}
+
+// Appends to a result file, creating it when missing; what was written before a failure stays.
+void appendToFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        failWithErrno(errno);
+    writeAll(file, bytes);
+    errno = 0;
+    file.close();
+    const int errnoValue = errno;
+    if (file.error() != QFileDevice::NoError) failWithErrno(errnoValue);
+}
+
+// The message of a failed save or print: 0 and a cancelled dialog show nothing, a missing file
+// choice has its own text, every other number the plain error line.
+void reportFailure(CalcState& s, Form& f, int32_t number) {
+    s.ErrVal = number;
+    if (number == 0 || number == err::Cancelled) return;
+    if (number == err::FileNotFound)
+        f.setText(Ctl::LMsg, u"ファイル 未選択  ErrNm=" + intText(number));
+    else
+        f.setText(Ctl::LMsg, errNmLine(number));
+}
+
+} // namespace
+
+void writeRecordFile(const QString& path, int16_t mode, const std::vector<std::u16string>& lines) {
+    // A dialog that returns no name at all means no file was chosen.
+    if (path.isEmpty()) throw RuvoError(err::FileNotFound);
+    if (mode == 1)
+        replaceFile(path, recordBytes(lines, false));
+    else
+        appendToFile(path, recordBytes(lines, true));
+}
+
+void FRc_Click(CalcState& s, Form& f) {
+    s.SvMode = 1;
+    TxtSvCmDlg(s, f);
+    f.setFocus(Ctl::TYMD);
+}
+
+void FPsRc_Click(CalcState& s, Form& f) {
+    s.SvMode = 2;
+    TxtSvCmDlg(s, f);
+    f.setFocus(Ctl::TYMD);
+}
+
+void TxtSvCmDlg(CalcState& s, Form& f) {
+    f.setText(Ctl::LMsg, u"");
+    // The lines come from the last calculation, not from what the screen shows now.
+    ChRc(s);
+    try {
+        const std::optional<std::u16string> path = f.askSaveFile(s.DtDr);
+        if (!path) throw RuvoError(err::Cancelled);
+        writeRecordFile(QString::fromStdU16String(*path), s.SvMode, recordLines(s));
+    } catch (const RuvoError& e) {
+        reportFailure(s, f, e.number());
+    } catch (const std::bad_alloc&) {
+        reportFailure(s, f, err::OutOfMemory);
+    }
+}
+
+void FPrnt_Click(CalcState& s, Form& f) {
+    f.setText(Ctl::LMsg, u"");
+    ChRc(s);
+    try {
+        f.printLines(recordLines(s));
+    } catch (const RuvoError& e) {
+        reportFailure(s, f, e.number());
+    } catch (const std::bad_alloc&) {
+        reportFailure(s, f, err::OutOfMemory);
+    }
+}
+
+} // namespace ruvo

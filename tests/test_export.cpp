@@ -1,6 +1,429 @@
+// Saving, appending and printing the nine record lines: the bytes on disk, the messages and the
+// focus after each command, and that a failure never destroys what was there before.
+#include "cp932.h"
+#include "fake_form.h"
+#include "result_export.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
-class Placeholder : public QObject {
-    Q_OBJECT
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace ruvo;
+using ruvo::test::FakeForm;
+
+namespace {
+
+QString q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+std::u16string sp(int n) {
+    return std::u16string(static_cast<size_t>(n), u' ');
+}
+
+QStringList qLines(const std::vector<std::u16string>& lines) {
+    QStringList list;
+    for (const auto& line : lines)
+        list << q(line);
+    return list;
+}
+
+// The record lines of 1984 5 12 as they must appear in the file.
+std::vector<std::u16string> lines1984May12() {
+    return {
+        u"1984年5月12日",
+        u"土曜日",
+        u"日数" + sp(12) + u"724775",
+        u"ユリウス日" + sp(4) + u"2445833",
+        u"干支" + sp(10) + u"甲子 (年)    己巳 (月)    丙午 (日)   1  6  43",
+        u"生日干" + sp(8) + u"陽干(兄姉)",
+        u"宿命星" + sp(8) + u"偏印 (年)    傷官 (月)",
+        u"十二運星" + sp(6) + u"  胎 (年)    建祿 (月)    帝旺 (日)",
+        u"空亡" + sp(36) + u"寅卯 (日)",
+    };
+}
+
+// The record lines of a record that was never calculated: zeros and empty names.
+std::vector<std::u16string> linesZeroState() {
+    return {
+        u"0年0月0日",
+        u"",
+        u"日数" + sp(12) + u"1",
+        u"ユリウス日" + sp(4) + u"0",
+        u"干支" + sp(10) + u" (年)     (月)     (日)   0  0  0",
+        u"生日干" + sp(8),
+        u"宿命星" + sp(8) + u" (年)     (月)",
+        u"十二運星" + sp(6) + u" (年)     (月)     (日)",
+        u"空亡" + sp(36) + u" (日)",
+    };
+}
+
+// 1984 5 13 read against the day stem of 1984 5 12 (丙): the base day's pillar and stars, the
+// own date's calendar lines, and the own day branch 未 as a Twelve-stage star of 丙 (衰).
+std::vector<std::u16string> lines1984May13AgainstMay12() {
+    return {
+        u"1984年5月13日",
+        u"日曜日",
+        u"日数" + sp(12) + u"724776",
+        u"ユリウス日" + sp(4) + u"2445834",
+        u"干支" + sp(10) + u"甲子 (年)    己巳 (月)    丙午 (日)   1  6  43",
+        u"生日干" + sp(8) + u"陽干(兄姉)",
+        u"宿命星" + sp(8) + u"偏印 (年)    傷官 (月)",
+        u"十二運星" + sp(6) + u"  胎 (年)    建祿 (月)      衰 (日)",
+        u"空亡" + sp(36) + u"寅卯 (日)",
+    };
+}
+
+QByteArray fileBytes(const std::vector<std::u16string>& lines) {
+    QByteArray bytes;
+    for (const auto& line : lines)
+        bytes += toCp932(line) + "\r\n";
+    return bytes;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every entry under root with its content, to show that a failed command changed nothing.
+QMap<QString, QByteArray> snapshot(const QString& root) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries[QDir(root).relativeFilePath(path)] =
+            QFileInfo(path).isDir() ? QByteArray("<folder>") : readBytes(path);
+    }
+    return entries;
+}
+
+using Command = void (*)(CalcState&, Form&);
+Command fileCommand(int mode) {
+    return mode == 1 ? FRc_Click : FPsRc_Click;
+}
+
+void calculate(CalcState& s, FakeForm& f, const std::u16string& date) {
+    f.texts[Ctl::TYMD] = date;
+    CLC(s, f);
+}
+
+int32_t errVal(const CalcState& s) {
+    const int32_t* n = std::get_if<int32_t>(&s.ErrVal);
+    return n ? *n : -1;
+}
+
+// Lowers the size a file of this process may reach, which stops writes for root as well; the
+// signal that would end the process is ignored so the write fails with EFBIG instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
 };
-QTEST_GUILESS_MAIN(Placeholder)
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveWritesTheRecordLinesInCp932() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        s.DtDr = dir.path().toStdU16String();
+        const QString path = dir.filePath("result.txt");
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+
+        FRc_Click(s, f);
+
+        QCOMPARE(readBytes(path), fileBytes(lines1984May12()));
+        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QVERIFY(f.lastSaveDir == s.DtDr);
+        QCOMPARE(s.SvMode, int16_t{1});
+        QVERIFY(f.focus == Ctl::TYMD);
+    }
+
+    void saveBeforeAnyCalculationWritesTheZeroState() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("zero.txt");
+        f.saveAnswer = path.toStdU16String();
+
+        FRc_Click(s, f);
+
+        QCOMPARE(readBytes(path), fileBytes(linesZeroState()));
+    }
+
+    void saveAfterSlotRecallWritesTheLastCalculation() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("recall.txt");
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+        s.Mmry[3] = u"2000 1 1";
+        LMClck(s, f, 3);
+        QCOMPARE(q(f.text(Ctl::TYMD)), QString("2000 1 1"));
+        QCOMPARE(q(f.text(Ctl::L4)), QString());
+
+        FRc_Click(s, f);
+
+        QCOMPARE(readBytes(path), fileBytes(lines1984May12()));
+    }
+
+    void saveAfterRelativeViewWritesItWithoutTheMark() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("relative.txt");
+        f.saveAnswer = path.toStdU16String();
+        s.Mmry[0] = u"1984 5 12";
+        f.texts[Ctl::LBsYMD] = s.Mmry[0];
+        s.Mmry[4] = u"1984 5 13";
+        BsToKNS(s, f, 4);
+        QVERIFY(q(f.text(Ctl::L4)).endsWith(QString::fromUtf8("    [相対]")));
+
+        FRc_Click(s, f);
+
+        QCOMPARE(readBytes(path), fileBytes(lines1984May13AgainstMay12()));
+    }
+
+    void saveThenTwoAppendsSeparatesBlocksByAnEmptyLine() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("log.txt");
+        f.saveAnswer = path.toStdU16String();
+        FRc_Click(s, f);
+        calculate(s, f, u"1984 5 12");
+        FPsRc_Click(s, f);
+        QCOMPARE(s.SvMode, int16_t{2});
+        FPsRc_Click(s, f);
+
+        const QByteArray block = fileBytes(lines1984May12());
+        QCOMPARE(readBytes(path), fileBytes(linesZeroState()) + "\r\n" + block + "\r\n" + block);
+        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QVERIFY(f.focus == Ctl::TYMD);
+    }
+
+    void appendKeepsWhatTheFileHeld_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("missing file") << false << QByteArray();
+        QTest::newRow("empty file") << true << QByteArray();
+        QTest::newRow("last line ended") << true << QByteArray("abc\r\n");
+        QTest::newRow("last line without its end") << true << QByteArray("abc");
+    }
+
+    void appendKeepsWhatTheFileHeld() {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, before);
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("log.txt");
+        if (exists) writeBytes(path, before);
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+
+        FPsRc_Click(s, f);
+
+        QCOMPARE(readBytes(path), before + "\r\n" + fileBytes(lines1984May12()));
+        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+    }
+
+    void saveReplacesAnExistingFile() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("result.txt");
+        writeBytes(path, QByteArray(4000, 'x') + "\r\n");
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+
+        FRc_Click(s, f);
+
+        QCOMPARE(readBytes(path), fileBytes(lines1984May12()));
+        QCOMPARE(snapshot(dir.path()).keys(), QStringList{"result.txt"});
+    }
+
+    void cancelWritesNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("save") << 1;
+        QTest::newRow("append") << 2;
+    }
+
+    void cancelWritesNothing() {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        s.DtDr = dir.path().toStdU16String();
+        writeBytes(dir.filePath("result.txt"), "old\r\n");
+        const auto before = snapshot(dir.path());
+        calculate(s, f, u"1984 5 12");
+        f.texts[Ctl::LMsg] = u"RUVO.INI がない";
+        f.focus = Ctl::TSTIRFx;
+        f.saveAnswer = std::nullopt;
+
+        fileCommand(mode)(s, f);
+
+        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QCOMPARE(errVal(s), err::Cancelled);
+        QVERIFY(f.focus == Ctl::TYMD);
+        QVERIFY(f.lastSaveDir == s.DtDr);
+        QCOMPARE(snapshot(dir.path()), before);
+    }
+
+    // Failures that hold for root as well; each leaves the folder as it was.
+    void failureShowsItsNumberAndKeepsTheFiles_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("message");
+        const QString e76 = QString::fromUtf8("エラー  ErrNm=76");
+        const QString e75 = QString::fromUtf8("エラー  ErrNm=75");
+        const QString e53 = QString::fromUtf8("ファイル 未選択  ErrNm=53");
+        for (int mode : {1, 2}) {
+            const char* cmd = mode == 1 ? "save" : "append";
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s %s", cmd, what) << mode;
+            };
+            row("into a missing folder") << "missing/result.txt" << 76 << e76;
+            row("below a regular file") << "plain.txt/result.txt" << 76 << e76;
+            row("onto a folder") << "folder" << 75 << e75;
+            row("with no file name") << "" << 53 << e53;
+        }
+        QTest::newRow("append to a full disk")
+            << 2 << "/dev/full" << 61 << QString::fromUtf8("エラー  ErrNm=61");
+    }
+
+    void failureShowsItsNumberAndKeepsTheFiles() {
+        QFETCH(int, mode);
+        QFETCH(QString, target);
+        QFETCH(int, number);
+        QFETCH(QString, message);
+        if (target.startsWith("/dev/") && !QFileInfo(target).exists())
+            QSKIP("this system has no /dev/full to fill");
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        writeBytes(dir.filePath("plain.txt"), "old\r\n");
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        writeBytes(dir.filePath("folder/inside.txt"), "kept\r\n");
+        const auto before = snapshot(dir.path());
+        const QString path =
+            target.isEmpty() || QDir::isAbsolutePath(target) ? target : dir.filePath(target);
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+        f.texts[Ctl::LMsg] = u"RUVO.INI がない";
+
+        fileCommand(mode)(s, f);
+
+        QCOMPARE(q(f.text(Ctl::LMsg)), message);
+        QCOMPARE(errVal(s), number);
+        QVERIFY(f.focus == Ctl::TYMD);
+        QCOMPARE(snapshot(dir.path()), before);
+    }
+
+    void failedSaveKeepsTheOldFileWhole() {
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("result.txt");
+        const QByteArray old = "the result saved last time\r\n";
+        writeBytes(path, old);
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+        {
+            // The new content is far longer than 16 bytes, so its write stops part-way.
+            FileSizeLimit limit(16);
+            if (!limit.ok()) QSKIP("the file size limit cannot be lowered here");
+            FRc_Click(s, f);
+        }
+
+        QCOMPARE(q(f.text(Ctl::LMsg)), QString::fromUtf8("エラー  ErrNm=61"));
+        QCOMPARE(errVal(s), err::DiskFull);
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(snapshot(dir.path()).keys(), QStringList{"result.txt"});
+    }
+
+    void writeRecordFileThrowsTheFileErrorNumber() {
+        QTemporaryDir dir;
+        const std::vector<std::u16string> lines{u"一行"};
+        try {
+            writeRecordFile(dir.filePath("missing/result.txt"), 1, lines);
+            QFAIL("a save into a missing folder succeeded");
+        } catch (const RuvoError& e) {
+            QCOMPARE(e.number(), err::PathNotFound);
+        }
+    }
+
+    void printSendsTheRecordLines_data() {
+        QTest::addColumn<int>("printError");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("printed") << 0 << QString();
+        QTest::newRow("dialog cancelled") << 32755 << QString();
+        QTest::newRow("printer error 482") << 482 << QString::fromUtf8("エラー  ErrNm=482");
+        QTest::newRow("error 53") << 53 << QString::fromUtf8("ファイル 未選択  ErrNm=53");
+    }
+
+    void printSendsTheRecordLines() {
+        QFETCH(int, printError);
+        QFETCH(QString, message);
+        CalcState s;
+        FakeForm f(s);
+        calculate(s, f, u"1984 5 12");
+        f.texts[Ctl::LMsg] = u"RUVO.INI がない";
+        f.focus = Ctl::TSTIRFx;
+        f.printError = printError;
+
+        FPrnt_Click(s, f);
+
+        QCOMPARE(q(f.text(Ctl::LMsg)), message);
+        QVERIFY(f.focus == Ctl::TSTIRFx);
+        if (printError == 0) {
+            QCOMPARE(qLines(f.printed), qLines(lines1984May12()));
+            QVERIFY(std::holds_alternative<std::monostate>(s.ErrVal));
+        } else {
+            QVERIFY(f.printed.empty());
+            QCOMPARE(errVal(s), printError);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportTest)
 #include "test_export.moc"

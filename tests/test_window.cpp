@@ -1,6 +1,401 @@
+// The real window driven offscreen by key and mouse events, each test in its own program folder.
+#include "event_label.h"
+#include "operations.h"
+#include "ruvo_window.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-class Placeholder : public QObject {
-    Q_OBJECT
+#include <memory>
+
+using namespace ruvo;
+
+namespace {
+
+QString q(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+struct Window {
+    QTemporaryDir dir;
+    std::unique_ptr<RUVO> w;
+    bool ended = false;
+
+    Window() {
+        w = std::make_unique<RUVO>(dir.path());
+        w->setEndProgramAction([this] { ended = true; });
+        w->show();
+        if (!QTest::qWaitForWindowActive(w.get())) qFatal("window did not become active");
+    }
+    QString text(Ctl c) const { return q(w->text(c)); }
+    QLineEdit* box(Ctl c) const { return qobject_cast<QLineEdit*>(w->control(c)); }
+    QWidget* surface() const { return w->centralWidget(); }
+    void type(const QString& date) {
+        box(Ctl::TYMD)->clear();
+        QTest::keyClicks(box(Ctl::TYMD), date);
+    }
+    void enter(const QString& date) {
+        type(date);
+        QTest::keyClick(box(Ctl::TYMD), Qt::Key_Return);
+    }
+    // A key pressed while the date box has the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    }
+    void rightClickSurface() {
+        QTest::mouseClick(surface(), Qt::RightButton, {}, QPoint(px(12000), px(4500)));
+    }
+    static int px(int twips) { return twips / 15; }
 };
-QTEST_GUILESS_MAIN(Placeholder)
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpState();
+    void layoutAndNames();
+    void menusAsShown();
+    void enterShowsTheWholeResult();
+    void rightClickOnSurfaceFollowsFocusNo();
+    void clicksOnLabelsAndSurfaceChangeNothing();
+    void solarTermCommands_data();
+    void solarTermCommands();
+    void yearCommandFlags();
+    void monthCommandUsesLastCalculatedYearAndMonth();
+    void handEntryBox();
+    void hiddenShortcutsAreInert_data();
+    void hiddenShortcutsAreInert();
+    void ctrlAltShiftEndsAtOnce();
+    void quitFromButtonAndMenu();
+};
+
+void TestWindow::startUpState() {
+    Window t;
+    QCOMPARE(t.w->windowTitle(), QStringLiteral("四柱推命"));
+    QCOMPARE(t.text(Ctl::TSTIRFx), QStringLiteral("0"));
+    QVERIFY(t.w->control(Ctl::TSTIRFx)->isHidden());
+    QVERIFY(t.w->control(Ctl::LSTIRFx)->isHidden());
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(0));
+    QCOMPARE(t.w->state().FocusNo, int16_t(1));
+    QCOMPARE(t.text(Ctl::L5), QStringLiteral(" "));
+    QCOMPARE(t.text(Ctl::LM1), QStringLiteral("1234 56 78"));
+    QCOMPARE(t.text(Ctl::LLYMD), QStringLiteral("生年月日"));
+    QCOMPARE(t.text(Ctl::LSTIRFx), QStringLiteral(" 指定節入日　1"));
+    QCOMPARE(t.text(Ctl::L1Y), q(eraTable()));
+    QVERIFY(t.text(Ctl::L1Y).startsWith(
+        QStringLiteral("　\r\n\r\n明治１年 ＝ 慶応  ４年 ＝ １８６８年\r\n")));
+    QVERIFY(t.text(Ctl::L1Y).endsWith(QStringLiteral("令和１年 ＝ 平成３１年 ＝ ２０１９年")));
+    // No settings file in the program folder.
+    QCOMPARE(t.text(Ctl::LMsg), QStringLiteral("RUVO.INI がない"));
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
+    QVERIFY(!t.box(Ctl::TYMD)->testAttribute(Qt::WA_InputMethodEnabled));
+    QCOMPARE(t.w->control(Ctl::TYMD)->toolTip(), QStringLiteral(" Enter  or  フォーム右クリック "));
+    QCOMPARE(t.w->control(Ctl::LM1)->toolTip(),
+             QStringLiteral(" 左クリック ,  左ダブルクリック ,  Alt + 左クリック ,  右クリック "));
+    QVERIFY(!t.w->windowIcon().isNull());
+}
+
+void TestWindow::layoutAndNames() {
+    Window t;
+    QCOMPARE(t.surface()->size(), QSize(922, 374));
+    struct Geo {
+        Ctl c;
+        const char* name;
+        QRect r;
+    };
+    const Geo geos[] = {
+        {Ctl::TYMD, "TYMD", {82, 4, 100, 24}},     {Ctl::LLYMD, "LLYMD", {3, 6, 67, 19}},
+        {Ctl::Lbl0, "Lbl0", {186, 8, 173, 17}},    {Ctl::TSTIRFx, "TSTIRFx", {650, 4, 39, 25}},
+        {Ctl::BEnd, "BEnd", {748, 4, 52, 25}},     {Ctl::LSTIR, "LSTIR", {72, 36, 494, 19}},
+        {Ctl::L1Y, "L1Y", {524, 82, 395, 149}},    {Ctl::L4, "L4", {4, 132, 515, 19}},
+        {Ctl::LBsYMD, "LBsYMD", {4, 284, 96, 16}}, {Ctl::LM10, "LM10", {406, 328, 94, 16}},
+        {Ctl::LM6, "LM6", {4, 328, 96, 16}},       {Ctl::LMsg, "LMsg", {4, 350, 543, 16}},
+    };
+    for (const Geo& g : geos) {
+        QCOMPARE(t.w->control(g.c)->geometry(), g.r);
+        QCOMPARE(t.w->control(g.c)->objectName(), QString::fromLatin1(g.name));
+    }
+    // Only the date box, the button and the solar-term-day box take the focus.
+    QCOMPARE(t.w->control(Ctl::L4)->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(t.box(Ctl::TYMD)->nextInFocusChain(), t.w->control(Ctl::BEnd));
+}
+
+void TestWindow::menusAsShown() {
+    Window t;
+    QStringList shown;
+    for (QAction* a : t.w->menuBar()->actions()) {
+        if (a->isVisible()) shown << a->text();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("ファイル (&F)"), QStringLiteral("節入り (&S)")}));
+    const std::pair<const char*, const char*> captions[] = {
+        {"FRc", "データ保存  (&S)"},
+        {"FPsRc", "データ追加保存  (&A)"},
+        {"FPrnt", "印刷  (&P)"},
+        {"INIFEdt", "NIファイルの編集 (&E)"},
+        {"INIFNew", "INIファイルで初期化 (&I)"},
+        {"INIFRc", "INIファイルに記録 (&R)"},
+        {"PgEnd", "終了  (&X)"},
+        {"Mmry1MvP", "1メモリ移動 ＋ (&P)"},
+        {"Mmry1MvM", "1メモリ移動 － (&M)"},
+        {"STIRN", "節入なし  (&N)"},
+        {"STIRM", "月節入り  (&M)"},
+        {"STIRY", "年節入り  (&Y)"},
+        {"STIRD", "節入日  (&D)"},
+        {"STIRFx", "節入日指定  (&F)"},
+        {"BsKNSTr", "基準生日干支  (&B)"},
+        {"ToKNS", "相対干支  (&K)"},
+        {"TtlMmry", "メモリ (&M)"},
+        {"TtlSTKNS", "相対干支 (&K)"},
+    };
+    for (const auto& [name, caption] : captions) {
+        QAction* a = t.w->action(QString::fromLatin1(name));
+        QVERIFY2(a != nullptr, name);
+        QCOMPARE(a->text(), QString::fromUtf8(caption));
+    }
+    QVERIFY(!t.w->action("FPrnt")->isVisible());
+    QVERIFY(!t.w->action("INIFRc")->isVisible());
+    QVERIFY(!t.w->action("TtlMmry")->isVisible() && !t.w->action("TtlMmry")->isEnabled());
+    QVERIFY(!t.w->action("TtlSTKNS")->isVisible() && !t.w->action("TtlSTKNS")->isEnabled());
+    QCOMPARE(t.w->action("STIRM")->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(t.w->action("INIFNew")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+}
+
+void TestWindow::enterShowsTheWholeResult() {
+    Window t;
+    t.enter(QStringLiteral("1984 5 12"));
+    QCOMPARE(t.text(Ctl::LMsg), QString());
+    QCOMPARE(t.text(Ctl::Lbl0), QStringLiteral("1984年 5月 12日"));
+    QCOMPARE(t.text(Ctl::LWk), QStringLiteral("土曜日"));
+    QCOMPARE(t.text(Ctl::L1), QStringLiteral("日数") + QString(12, ' ') + QStringLiteral("724775"));
+    QCOMPARE(t.text(Ctl::L2),
+             QStringLiteral("ユリウス日") + QString(4, ' ') + QStringLiteral("2445833"));
+    QCOMPARE(t.text(Ctl::L4), QStringLiteral("干支") + QString(10, ' ') +
+                                  QStringLiteral("甲子 (年)    己巳 (月)    丙午 (日)   1  6  43"));
+    QCOMPARE(t.text(Ctl::L5),
+             QStringLiteral("生日干") + QString(7, ' ') + QStringLiteral("陽干(兄姉)"));
+    QCOMPARE(t.text(Ctl::L6),
+             QStringLiteral("宿命星") + QString(7, ' ') + QStringLiteral("偏印 (年)    傷官 (月)"));
+    QCOMPARE(t.text(Ctl::L7), QStringLiteral("十二運星") + QString(7, ' ') +
+                                  QStringLiteral("胎 (年)    建祿 (月)    帝旺 (日)"));
+    QCOMPARE(t.text(Ctl::L8),
+             QStringLiteral("空亡") + QString(42, ' ') + QStringLiteral("寅卯 (日)"));
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
+    // The date box keeps its text, and Enter again recalculates the same text.
+    QCOMPARE(t.text(Ctl::TYMD), QStringLiteral("1984 5 12"));
+    t.w->state().DKNS = 0;
+    QTest::keyClick(t.box(Ctl::TYMD), Qt::Key_Enter);
+    QCOMPARE(t.w->state().DKNS, 43);
+}
+
+void TestWindow::rightClickOnSurfaceFollowsFocusNo() {
+    Window t;
+    t.type(QStringLiteral("2000 2 29"));
+    t.rightClickSurface();
+    QCOMPARE(t.text(Ctl::LWk), QStringLiteral("火曜日"));
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
+
+    // Once the solar-term-day box had the focus, a right click does nothing.
+    t.key(Qt::Key_F8);
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TSTIRFx));
+    QCOMPARE(t.w->state().FocusNo, int16_t(2));
+    t.box(Ctl::TYMD)->setText(QStringLiteral("1984 5 12"));
+    t.rightClickSurface();
+    QCOMPARE(t.text(Ctl::LWk), QStringLiteral("火曜日"));
+    // Back in the date box, the right click calculates again.
+    QTest::mouseClick(t.box(Ctl::TYMD), Qt::LeftButton);
+    QCOMPARE(t.w->state().FocusNo, int16_t(1));
+    t.rightClickSurface();
+    QCOMPARE(t.text(Ctl::LWk), QStringLiteral("土曜日"));
+}
+
+void TestWindow::clicksOnLabelsAndSurfaceChangeNothing() {
+    Window t;
+    t.type(QStringLiteral("1984 5 12"));
+    // A right click on a label goes to the label, not to the window surface.
+    for (Ctl c : {Ctl::L4, Ctl::Lbl0, Ctl::LWk, Ctl::L1, Ctl::L1Y, Ctl::LMsg}) {
+        QTest::mouseClick(t.w->control(c), Qt::RightButton);
+        QTest::mouseClick(t.w->control(c), Qt::LeftButton);
+    }
+    QTest::mouseClick(t.surface(), Qt::LeftButton, Qt::ShiftModifier, QPoint(900, 300));
+    QCOMPARE(t.w->state().ShiftOn, Variant(true)); // a left press only updates ShiftOn
+    QTest::mouseDClick(t.surface(), Qt::LeftButton, {}, QPoint(900, 300));
+    QCOMPARE(t.text(Ctl::L4), QString());
+    QCOMPARE(t.text(Ctl::LWk), QString());
+}
+
+void TestWindow::solarTermCommands_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("lstir");
+
+    QTest::newRow("2000 5 3 F7 shows the row")
+        << "2000 5 3" << int(Qt::Key_F7) << 17 << 18 << "645455777877　　5　　1900年～2100年 ";
+    QTest::newRow("2000 5 3 F5 moves the month") << "2000 5 3" << int(Qt::Key_F5) << 17 << 17 << "";
+    QTest::newRow("2000 5 5 F5 on the day") << "2000 5 5" << int(Qt::Key_F5) << 17 << 18 << "";
+    QTest::newRow("2000 1 10 F6 moves the year")
+        << "2000 1 10" << int(Qt::Key_F6) << 16 << 14 << "";
+    QTest::newRow("2000 2 3 F6 February before") << "2000 2 3" << int(Qt::Key_F6) << 16 << 14 << "";
+    QTest::newRow("2000 2 4 F6 February on") << "2000 2 4" << int(Qt::Key_F6) << 17 << 15 << "";
+    QTest::newRow("2003 12 5 F5 wraps to 60") << "2003 12 5" << int(Qt::Key_F5) << 20 << 60 << "";
+    QTest::newRow("1984 1 10 F6 wraps to 60") << "1984 1 10" << int(Qt::Key_F6) << 60 << 2 << "";
+    QTest::newRow("1850 3 5 F5 outside the table")
+        << "1850 3 5" << int(Qt::Key_F5) << 47 << 15 << "";
+    QTest::newRow("2026 3 4 F5 extended table") << "2026 3 4" << int(Qt::Key_F5) << 43 << 27 << "";
+    QTest::newRow("2101 5 3 F7 outside the table")
+        << "2101 5 3" << int(Qt::Key_F7) << 58 << 30 << "N　　9　　1900年～2100年 ";
+    QTest::newRow("2000 5 3 F4 no correction") << "2000 5 3" << int(Qt::Key_F4) << 17 << 18 << "";
+}
+
+void TestWindow::solarTermCommands() {
+    QFETCH(QString, date);
+    QFETCH(int, key);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, lstir);
+    Window t;
+    t.enter(date);
+    t.key(static_cast<Qt::Key>(key));
+    QCOMPARE(t.w->state().YKNS, year);
+    QCOMPARE(t.w->state().MKNS, month);
+    QCOMPARE(t.text(Ctl::L4).left(24),
+             QStringLiteral("干支") + QString(10, ' ') + q(std::u16string(sexagenaryName(year))) +
+                 QStringLiteral(" (年)    ") + q(std::u16string(sexagenaryName(month))));
+    QCOMPARE(t.text(Ctl::LSTIR), lstir);
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
+}
+
+void TestWindow::yearCommandFlags() {
+    Window t;
+    t.enter(QStringLiteral("2000 1 10"));
+    t.key(Qt::Key_F6);
+    QCOMPARE(t.w->state().YKNS, 16);
+    QCOMPARE(t.w->state().STIRYFlg, int16_t(1));
+    // A second 年節入り changes nothing.
+    t.key(Qt::Key_F6);
+    QCOMPARE(t.w->state().YKNS, 16);
+    // 月節入り after 年節入り recalculates and corrects the month only.
+    t.key(Qt::Key_F5);
+    QCOMPARE(t.w->state().YKNS, 17);
+    QCOMPARE(t.w->state().MKNS, 14);
+    QCOMPARE(t.w->state().STIRYFlg, int16_t(0));
+    // Enter ends any correction.
+    t.key(Qt::Key_F6);
+    QTest::keyClick(t.box(Ctl::TYMD), Qt::Key_Return);
+    QCOMPARE(t.w->state().YKNS, 17);
+}
+
+void TestWindow::monthCommandUsesLastCalculatedYearAndMonth() {
+    Window t;
+    t.enter(QStringLiteral("2000 5 3")); // May 2000: solar term on the 5th
+    t.type(QStringLiteral("2000 7 6"));  // July 2000: solar term on the 7th, not calculated
+    t.key(Qt::Key_F5);
+    // The May day (5) applies to the typed 7/6: no move back, although 6 < 7 in July.
+    QCOMPARE(t.w->state().Mn, 7);
+    QCOMPARE(t.w->state().MKNS, 20);
+    // 節入日 reads the new year and month first.
+    t.key(Qt::Key_F7);
+    QCOMPARE(t.text(Ctl::LSTIR), QStringLiteral("645455777877　　7　　1900年～2100年 "));
+}
+
+void TestWindow::handEntryBox() {
+    Window t;
+    t.enter(QStringLiteral("2000 5 9"));
+    t.key(Qt::Key_F8);
+    QVERIFY(t.w->control(Ctl::TSTIRFx)->isVisible());
+    QVERIFY(t.w->control(Ctl::LSTIRFx)->isVisible());
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(0)); // "0" reads 0 until the text changes
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TSTIRFx));
+
+    // The whole text stays selected, so each key typed replaces it.
+    QTest::keyClicks(t.box(Ctl::TSTIRFx), QStringLiteral("B"));
+    QCOMPARE(t.text(Ctl::TSTIRFx), QStringLiteral("B"));
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(11));
+    QCOMPARE(t.text(Ctl::LSTIRFx), QStringLiteral(" 指定節入日　11"));
+    QTest::keyClicks(t.box(Ctl::TSTIRFx), QStringLiteral("b"));
+    QCOMPARE(t.text(Ctl::TSTIRFx), QStringLiteral("b"));
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(1));
+    QTest::keyClicks(t.box(Ctl::TSTIRFx), QStringLiteral("D"));
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(13));
+
+    // The month command compares the day with the hand-entered day (13), not the table's 5.
+    t.key(Qt::Key_F5);
+    QCOMPARE(t.w->state().MKNS, 17);
+
+    // Clicking the label shows the hint; hiding the box forgets the day without recalculating.
+    QTest::mouseClick(t.w->control(Ctl::LSTIRFx), Qt::LeftButton);
+    QCOMPARE(t.text(Ctl::LSTIRFx), QStringLiteral(" 1～9, A～E "));
+    QTest::mouseClick(t.w->control(Ctl::LSTIR), Qt::LeftButton);
+    t.key(Qt::Key_F8);
+    QVERIFY(t.w->control(Ctl::TSTIRFx)->isHidden());
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(0));
+    QCOMPARE(t.w->state().MKNS, 17);
+    QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
+    // Showing it again while it holds D: letters are not read there.
+    t.key(Qt::Key_F8);
+    QCOMPARE(t.w->state().STIRFxDay, int16_t(0));
+    QCOMPARE(t.text(Ctl::TSTIRFx), QStringLiteral("D"));
+}
+
+void TestWindow::hiddenShortcutsAreInert_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
+    QTest::newRow("F11") << int(Qt::Key_F11) << 0;
+    QTest::newRow("F12") << int(Qt::Key_F12) << 0;
+    QTest::newRow("F2") << int(Qt::Key_F2) << 0;
+    QTest::newRow("F3") << int(Qt::Key_F3) << 0;
+}
+
+void TestWindow::hiddenShortcutsAreInert() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Window t;
+    t.w->state().Mmry[1] = u"2000 1 1";
+    t.w->state().Mmry[2] = u"2001 1 1";
+    t.enter(QStringLiteral("1984 5 12"));
+    t.box(Ctl::TYMD)->setText(QStringLiteral("2000 1 1"));
+    t.w->setText(Ctl::LBsYMD, u"1990 1 1");
+    t.key(static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(t.text(Ctl::TYMD), QStringLiteral("2000 1 1"));
+    QCOMPARE(t.w->state().DKNS, 43);
+    QCOMPARE(t.w->state().BsDKNS, 0);
+    QVERIFY(t.w->state().Mmry[1] == u"2000 1 1");
+    QCOMPARE(t.text(Ctl::LM1), QStringLiteral("1234 56 78"));
+    QVERIFY(!QFile::exists(t.dir.filePath("RUVO.INI")));
+    QCOMPARE(t.text(Ctl::LMsg), QString());
+}
+
+void TestWindow::ctrlAltShiftEndsAtOnce() {
+    Window t;
+    QTest::keyPress(t.box(Ctl::TYMD), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(t.box(Ctl::TYMD), Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(!t.ended);
+    QCOMPARE(t.w->state().CtrlOn, Variant(true));
+    QCOMPARE(t.w->state().ShiftOn, Variant(false));
+    QTest::keyPress(t.box(Ctl::TYMD), Qt::Key_Shift, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(t.ended);
+}
+
+void TestWindow::quitFromButtonAndMenu() {
+    {
+        Window t;
+        QTest::mouseClick(t.w->control(Ctl::BEnd), Qt::LeftButton);
+        QVERIFY(!t.w->isVisible());
+        QVERIFY(!t.ended);
+    }
+    {
+        Window t;
+        t.w->action("PgEnd")->trigger();
+        QVERIFY(!t.w->isVisible());
+    }
+}
+
+QTEST_MAIN(TestWindow)
 #include "test_window.moc"

@@ -1,0 +1,58 @@
+#include "event_label.h"
+
+#include <QMouseEvent>
+
+namespace ruvo {
+
+int buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int shiftMask(Qt::KeyboardModifiers m) {
+    return (m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0) |
+           (m.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+EventLabel::EventLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+}
+
+void EventLabel::setCaption(const QString& text) {
+    caption_ = text;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setText(shown);
+}
+
+void EventLabel::mousePressEvent(QMouseEvent* e) {
+    pressedInside_ = true;
+    e->accept();
+    emit pressed(buttonCode(e->button()), shiftMask(e->modifiers()));
+}
+
+void EventLabel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    const bool click = pressedInside_ && rect().contains(e->position().toPoint());
+    pressedInside_ = false;
+    if (click) emit clicked();
+}
+
+void EventLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double click arrives only as the double click.
+    pressedInside_ = true;
+    e->accept();
+    if (e->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+} // namespace ruvo

@@ -1,0 +1,493 @@
+#include "ruvo_window.h"
+
+#include "app_icon.h"
+#include "errors.h"
+#include "event_label.h"
+#include "operations.h"
+#include "result_export.h"
+#include "settings_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <array>
+#include <cstdlib>
+
+namespace ruvo {
+
+namespace {
+
+// Layout is given in twips: 1440 a inch at 96 logical dpi is 15 twips a logical pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) {
+    return twips / kTwipsPerPixel;
+}
+QRect twipRect(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+const QColor kGrey(224, 224, 224);
+
+constexpr std::array<const char*, 29> kControlNames{
+    "TYMD", "TSTIRFx", "BEnd", "LLYMD", "Lbl0", "LWk", "LSTIR", "LSTIRFx", "L1",  "L2",
+    "L1Y",  "L4",      "L5",   "L6",    "L7",   "L8",  "L9",    "LBsYMD",  "LM1", "LM2",
+    "LM3",  "LM4",     "LM5",  "LM6",   "LM7",  "LM8", "LM9",   "LM10",    "LMsg"};
+
+// The window's font: "ＭＳ Ｐゴシック", or the nearest proportional Japanese font installed.
+QFont windowFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                   QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
+                   QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP")});
+    f.setPointSizeF(11.25);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+
+// "ＭＳ ゴシック" at the given size, or the nearest fixed-width Japanese font installed.
+QFont gothicFont(double points) {
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                   QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
+                   QStringLiteral("Noto Sans Mono CJK JP")});
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSizeF(points);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+
+// The key code a handler takes: Enter is 13; letters and digits their ASCII code.
+int16_t keyCode(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KeyEnter;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    default:
+        break;
+    }
+    if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F24) {
+        return static_cast<int16_t>(112 + (e->key() - Qt::Key_F1));
+    }
+    if (e->key() >= 0x20 && e->key() <= 0x7e) return static_cast<int16_t>(e->key());
+    return 0;
+}
+
+// The modifier mask of a key press, counting the modifier key being pressed itself, so that
+// holding two of Ctrl, Alt and Shift and pressing the third gives all three.
+int16_t keyShiftMask(const QKeyEvent* e) {
+    int mask = shiftMask(e->modifiers());
+    if (e->key() == Qt::Key_Shift) mask |= ShiftMask;
+    if (e->key() == Qt::Key_Control) mask |= CtrlMask;
+    if (e->key() == Qt::Key_Alt) mask |= AltMask;
+    return static_cast<int16_t>(mask);
+}
+
+} // namespace
+
+RUVO::RUVO(const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), programFolder_(programFolder) {
+    endProgram_ = [] { std::quick_exit(0); };
+    createControls();
+    createMenus();
+    connectEvents();
+    Form_Load();
+}
+
+RUVO::~RUVO() = default;
+
+void RUVO::createControls() {
+    setWindowTitle(QStringLiteral("四柱推命"));
+    setWindowIcon(ruvoIcon());
+    setFont(windowFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kGrey);
+    setPalette(pal);
+
+    surface_ = new QWidget(this);
+    surface_->setObjectName(QStringLiteral("RUVO"));
+    surface_->setFixedSize(px(13830), px(5610));
+    surface_->setAutoFillBackground(true);
+    surface_->installEventFilter(this);
+    setCentralWidget(surface_);
+
+    auto* lLYMD = addLabel(Ctl::LLYMD, 45, 90, 1005, 285);
+    lLYMD->setCaption(QStringLiteral("生年月日"));
+    lLYMD->setToolTip(QStringLiteral(" 西暦年  [空白]  月  [空白]  日 "));
+
+    TYMD_ = new QLineEdit(surface_);
+    TYMD_->setGeometry(twipRect(1230, 60, 1500, 360));
+    TYMD_->setFont(gothicFont(12));
+    TYMD_->setToolTip(QStringLiteral(" Enter  or  フォーム右クリック "));
+    // Users type Western digits and blanks here: keep the input method off.
+    TYMD_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    TYMD_->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
+    controls_[Ctl::TYMD] = TYMD_;
+
+    addLabel(Ctl::Lbl0, 2790, 120, 2595, 255, true);
+
+    TSTIRFx_ = new QLineEdit(surface_);
+    TSTIRFx_->setGeometry(twipRect(9750, 60, 585, 375));
+    TSTIRFx_->setToolTip(QStringLiteral(" 節入日指定　1～9, A～E "));
+    controls_[Ctl::TSTIRFx] = TSTIRFx_;
+
+    BEnd_ = new QPushButton(QStringLiteral("終了"), surface_);
+    BEnd_->setGeometry(twipRect(11220, 60, 780, 375));
+    controls_[Ctl::BEnd] = BEnd_;
+
+    addLabel(Ctl::LWk, 60, 540, 1155, 285);
+    addLabel(Ctl::LSTIR, 1080, 540, 7410, 285, true);
+    auto* lSTIRFx = addLabel(Ctl::LSTIRFx, 8730, 540, 2475, 255, true);
+    lSTIRFx->setCaption(QStringLiteral("1～9, A～E"));
+    lSTIRFx->setToolTip(QStringLiteral(" 1～9, A～E "));
+    addLabel(Ctl::L1, 60, 930, 5250, 285);
+    addLabel(Ctl::L2, 60, 1350, 5250, 285);
+    addLabel(Ctl::L1Y, 7860, 1230, 5925, 2235);
+    addLabel(Ctl::L4, 60, 1980, 7725, 285);
+    addLabel(Ctl::L5, 45, 2325, 6525, 285)->setCaption(QStringLiteral(" "));
+    addLabel(Ctl::L6, 45, 2655, 6555, 285);
+    addLabel(Ctl::L7, 45, 2985, 6555, 285);
+    addLabel(Ctl::L8, 45, 3315, 6555, 285);
+    addLabel(Ctl::L9, 60, 3660, 7185, 285);
+    addLabel(Ctl::LBsYMD, 60, 4260, 1440, 240)
+        ->setToolTip(QStringLiteral(" クリックで入力   RUVO.INIを編集 "));
+    auto* lm1 = addLabel(Ctl::LM1, 60, 4575, 1440, 240);
+    lm1->setCaption(QStringLiteral("1234 56 78"));
+    lm1->setToolTip(
+        QStringLiteral(" 左クリック ,  左ダブルクリック ,  Alt + 左クリック ,  右クリック "));
+    constexpr std::array<int, 5> lefts{60, 1590, 3090, 4590, 6090};
+    for (int k = 2; k <= 10; ++k) {
+        const int col = (k - 1) % 5;
+        const int top = k <= 5 ? 4575 : 4920;
+        addLabel(slotLabel(k), lefts[static_cast<size_t>(col)], top, col == 0 ? 1440 : 1410, 240);
+    }
+    addLabel(Ctl::LMsg, 60, 5250, 8145, 240);
+
+    for (auto& [c, w] : controls_)
+        w->setObjectName(QString::fromLatin1(kControlNames[static_cast<size_t>(c)]));
+    // Only the date box, the button and the solar-term-day box take the focus.
+    setTabOrder(TYMD_, BEnd_);
+    setTabOrder(BEnd_, TSTIRFx_);
+
+    dialog_ = new QFileDialog(this);
+    dialog_->setObjectName(QStringLiteral("CommonDialog1"));
+    dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setNameFilter(QStringLiteral("Txt  ( *.txt )"));
+}
+
+EventLabel* RUVO::addLabel(Ctl c, int left, int top, int width, int height, bool centred) {
+    auto* l = new EventLabel(surface_);
+    l->setGeometry(twipRect(left, top, width, height));
+    if (centred) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, kGrey);
+    l->setPalette(pal);
+    controls_[c] = l;
+    return l;
+}
+
+QAction* RUVO::addAction(QMenu* menu, const QString& name, const QString& caption,
+                         const QKeySequence& shortcut, std::function<void()> handler) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [a, menu, h = std::move(handler)] {
+        // A command acts only while its item and the menu above it are shown and enabled.
+        const QAction* top = menu->menuAction();
+        if (a->isVisible() && a->isEnabled() && top->isVisible() && top->isEnabled()) h();
+    });
+    menu->addAction(a);
+    actions_[name] = a;
+    return a;
+}
+
+void RUVO::createMenus() {
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const QString& name, const QString& caption, bool shown) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        m->menuAction()->setVisible(shown);
+        m->menuAction()->setEnabled(shown);
+        actions_[name] = m->menuAction();
+        return m;
+    };
+    auto on = [this](auto fn) { return [this, fn] { fn(s_, *this); }; };
+
+    QMenu* file = menu(QStringLiteral("TtlFile"), QStringLiteral("ファイル (&F)"), true);
+    addAction(file, QStringLiteral("FRc"), QStringLiteral("データ保存  (&S)"), {}, on(FRc_Click));
+    addAction(file, QStringLiteral("FPsRc"), QStringLiteral("データ追加保存  (&A)"), {},
+              on(FPsRc_Click));
+    addAction(file, QStringLiteral("FPrnt"), QStringLiteral("印刷  (&P)"), {}, on(FPrnt_Click))
+        ->setVisible(false);
+    addAction(file, QStringLiteral("INIFEdt"), QStringLiteral("NIファイルの編集 (&E)"),
+              QKeySequence(Qt::CTRL | Qt::Key_I), on(INIFEdt_Click));
+    addAction(file, QStringLiteral("INIFNew"), QStringLiteral("INIファイルで初期化 (&I)"),
+              QKeySequence(Qt::CTRL | Qt::Key_N), on(INIFNew_Click));
+    addAction(file, QStringLiteral("INIFRc"), QStringLiteral("INIファイルに記録 (&R)"),
+              QKeySequence(Qt::CTRL | Qt::Key_R), on(INIFRc_Click))
+        ->setVisible(false);
+    addAction(file, QStringLiteral("PgEnd"), QStringLiteral("終了  (&X)"), {}, on(PgEnd_Click));
+
+    QMenu* mem = menu(QStringLiteral("TtlMmry"), QStringLiteral("メモリ (&M)"), false);
+    addAction(mem, QStringLiteral("Mmry1MvP"), QStringLiteral("1メモリ移動 ＋ (&P)"),
+              QKeySequence(Qt::Key_F11), on(Mmry1MvP_Click));
+    addAction(mem, QStringLiteral("Mmry1MvM"), QStringLiteral("1メモリ移動 － (&M)"),
+              QKeySequence(Qt::Key_F12), on(Mmry1MvM_Click));
+
+    QMenu* stir = menu(QStringLiteral("TtlSTIR"), QStringLiteral("節入り (&S)"), true);
+    addAction(stir, QStringLiteral("STIRN"), QStringLiteral("節入なし  (&N)"),
+              QKeySequence(Qt::Key_F4), on(STIRN_Click));
+    addAction(stir, QStringLiteral("STIRM"), QStringLiteral("月節入り  (&M)"),
+              QKeySequence(Qt::Key_F5), on(STIRM_Click));
+    addAction(stir, QStringLiteral("STIRY"), QStringLiteral("年節入り  (&Y)"),
+              QKeySequence(Qt::Key_F6), on(STIRY_Click));
+    addAction(stir, QStringLiteral("STIRD"), QStringLiteral("節入日  (&D)"),
+              QKeySequence(Qt::Key_F7), on(STIRD_Click));
+    addAction(stir, QStringLiteral("STIRFx"), QStringLiteral("節入日指定  (&F)"),
+              QKeySequence(Qt::Key_F8), on(STIRFx_Click));
+
+    QMenu* rel = menu(QStringLiteral("TtlSTKNS"), QStringLiteral("相対干支 (&K)"), false);
+    addAction(rel, QStringLiteral("BsKNSTr"), QStringLiteral("基準生日干支  (&B)"),
+              QKeySequence(Qt::Key_F2), on(BsKNSTr_Click));
+    addAction(rel, QStringLiteral("ToKNS"), QStringLiteral("相対干支  (&K)"),
+              QKeySequence(Qt::Key_F3), on(ToKNS_Click));
+}
+
+void RUVO::connectEvents() {
+    TYMD_->installEventFilter(this);
+    TSTIRFx_->installEventFilter(this);
+    BEnd_->installEventFilter(this);
+    installEventFilter(this);
+    connect(TSTIRFx_, &QLineEdit::textChanged, this, [this] { TSTIRFx_Change(s_, *this); });
+    connect(BEnd_, &QPushButton::clicked, this, [this] { BEnd_Click(s_, *this); });
+
+    auto* lSTIR = static_cast<EventLabel*>(controls_[Ctl::LSTIR]);
+    connect(lSTIR, &EventLabel::clicked, this, [this] { LSTIR_Click(s_, *this); });
+    auto* lSTIRFx = static_cast<EventLabel*>(controls_[Ctl::LSTIRFx]);
+    connect(lSTIRFx, &EventLabel::clicked, this, [this] { LSTIRFx_Click(s_, *this); });
+
+    for (int16_t n = 0; n <= 10; ++n) {
+        auto* l = static_cast<EventLabel*>(controls_[slotLabel(n)]);
+        connect(l, &EventLabel::pressed, this, [this, n](int button, int shift) {
+            LM_MouseDown(s_, *this, n, static_cast<int16_t>(button), static_cast<int16_t>(shift));
+        });
+        connect(l, &EventLabel::doubleClicked, this, [this, n] { LM_DblClick(s_, *this, n); });
+    }
+}
+
+void RUVO::Form_Load() {
+    formLoadStart(s_, *this);
+
+    // Centre the whole window, frame and menu bar included, on the screen.
+    adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize outer = frameGeometry().size();
+    if (screen != nullptr) {
+        const QRect sg = screen->geometry();
+        const int left = centredEdge(sg.width() * double(kTwipsPerPixel),
+                                     outer.width() * double(kTwipsPerPixel));
+        const int top = centredEdge(sg.height() * double(kTwipsPerPixel),
+                                    outer.height() * double(kTwipsPerPixel));
+        move(sg.left() + left / kTwipsPerPixel, sg.top() + top / kTwipsPerPixel);
+    }
+
+    setText(Ctl::L1Y, eraTable());
+    INILoad(s_, *this);
+    TYMD_->setFocus();
+}
+
+QWidget* RUVO::control(Ctl c) const {
+    return controls_.at(c);
+}
+
+QAction* RUVO::action(const QString& name) const {
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+std::u16string RUVO::text(Ctl c) const {
+    QWidget* w = controls_.at(c);
+    if (auto* l = qobject_cast<EventLabel*>(w)) return l->caption().toStdU16String();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdU16String();
+    if (auto* b = qobject_cast<QPushButton*>(w)) return b->text().toStdU16String();
+    return {};
+}
+
+void RUVO::setText(Ctl c, const std::u16string& t) {
+    QWidget* w = controls_.at(c);
+    const QString q = QString::fromStdU16String(t);
+    if (auto* l = qobject_cast<EventLabel*>(w)) {
+        l->setCaption(q);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(q);
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+        b->setText(q);
+    }
+}
+
+bool RUVO::isVisible(Ctl c) const {
+    return !controls_.at(c)->isHidden();
+}
+
+void RUVO::setVisible(Ctl c, bool visible) {
+    controls_.at(c)->setVisible(visible);
+}
+
+void RUVO::setFocus(Ctl c) {
+    QWidget* w = controls_.at(c);
+    w->setFocus(Qt::OtherFocusReason);
+    // A hidden window gets no focus events; the got-focus handlers still run.
+    if (!w->isVisible() || !isActiveWindow()) {
+        if (c == Ctl::TYMD) TYMD_GotFocus(s_);
+        if (c == Ctl::TSTIRFx) TSTIRFx_GotFocus(s_);
+    }
+}
+
+void RUVO::selectText(Ctl c, int start, int length) {
+    if (auto* e = qobject_cast<QLineEdit*>(controls_.at(c))) e->setSelection(start, length);
+}
+
+void RUVO::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+std::u16string RUVO::programFolder() const {
+    return programFolder_.toStdU16String();
+}
+
+double RUVO::startProgram(const std::u16string& program, const std::vector<std::u16string>& args) {
+    QStringList list;
+    for (const auto& a : args)
+        list << QString::fromStdU16String(a);
+    qint64 pid = 0;
+    if (!QProcess::startDetached(QString::fromStdU16String(program), list, QString(), &pid)) {
+        throw RuvoError(err::FileNotFound);
+    }
+    return static_cast<double>(pid);
+}
+
+std::optional<std::u16string> RUVO::askSaveFile(const std::u16string& dir) {
+    dialog_->setDirectory(QString::fromStdU16String(dir));
+    if (!lastSaveFile_.isEmpty()) dialog_->selectFile(lastSaveFile_);
+    if (dialog_->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog_->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+    lastSaveFile_ = QFileInfo(files.first()).fileName();
+    return files.first().toStdU16String();
+}
+
+void RUVO::printLines(const std::vector<std::u16string>& lines) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setColorMode(QPrinter::Color);
+    if (!printOutputFile_.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printOutputFile_);
+    }
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() != QDialog::Accepted) throw RuvoError(err::Cancelled);
+    if (!printOutputFile_.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printOutputFile_);
+    } else if (printer.outputFormat() == QPrinter::PdfFormat &&
+               printer.outputFileName().isEmpty()) {
+        // No printer on this desktop: the page goes to a PDF file in the data folder.
+        printer.setOutputFileName(QString::fromStdU16String(s_.DtDr) + QStringLiteral("/RUVO.pdf"));
+    }
+    printer.setColorMode(QPrinter::Color);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) throw RuvoError(482);
+    painter.setFont(gothicFont(14));
+    painter.setPen(QColor(0, 0, 255));
+    const double dotsPerMm = printer.resolution() / 25.4;
+    const int left = qRound(15 * dotsPerMm);
+    int top = qRound(15 * dotsPerMm);
+    const QFontMetrics fm(painter.font(), &printer);
+    for (const auto& line : lines) {
+        painter.drawText(left, top + fm.ascent(), QString::fromStdU16String(line));
+        top += fm.height();
+    }
+    if (!painter.end()) throw RuvoError(482);
+}
+
+void RUVO::unload() {
+    close();
+}
+
+void RUVO::endProgram() {
+    endProgram_();
+}
+
+bool RUVO::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Key preview: the window sees every key before the control that has the focus.
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (watched == this || watched == TYMD_ || watched == TSTIRFx_ || watched == BEnd_) {
+            if (watched != this || focusWidget() == nullptr) {
+                Form_KeyDown(s_, *this, keyCode(ke), keyShiftMask(ke));
+            }
+        }
+        if (watched == TYMD_ && keyCode(ke) == KeyEnter) {
+            TYMD_KeyDown(s_, *this, KeyEnter, keyShiftMask(ke));
+            return true;
+        }
+        if (watched == TSTIRFx_) TSTIRFx_KeyDown(s_, *this, keyCode(ke), keyShiftMask(ke));
+        if (watched == TSTIRFx_ && keyCode(ke) == KeyEnter) return true;
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == TYMD_) TYMD_GotFocus(s_);
+        if (watched == TSTIRFx_) TSTIRFx_GotFocus(s_);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == TSTIRFx_) {
+            QTimer::singleShot(0, this, [this] { TSTIRFx_Click(s_, *this); });
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == surface_) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            Form_MouseDown(s_, *this, static_cast<int16_t>(buttonCode(me->button())),
+                           static_cast<int16_t>(shiftMask(me->modifiers())));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RUVO::closeEvent(QCloseEvent* event) {
+    // Nothing is saved when the window closes.
+    event->accept();
+}
+
+} // namespace ruvo

@@ -1,0 +1,94 @@
+// The one window of RUVO.
+//
+//   key / mouse event ──> RUVO (widgets, menus) ──> handler(CalcState&, Form&) ──> engine
+//                            ^                                                      │
+//                            └──────────── Form::setText / setFocus ... <───────────┘
+//
+// RUVO owns the CalcState record and implements Form with real widgets: every widget event
+// becomes one call of a handler, and the handlers change the screen only through Form. The
+// window is built in named steps (controls, menus with their actions, events) and then runs
+// Form_Load.
+#pragma once
+
+#include "calc_state.h"
+#include "form.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QAction;
+class QFileDialog;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace ruvo {
+
+class EventLabel;
+
+class RUVO : public QMainWindow, public Form {
+    Q_OBJECT
+public:
+    // programFolder: the folder of the program, where the settings file lies.
+    explicit RUVO(const QString& programFolder, QWidget* parent = nullptr);
+    ~RUVO() override;
+
+    CalcState& state() { return s_; }
+    QWidget* control(Ctl c) const;
+    QAction* action(const QString& name) const;
+    QFileDialog* CommonDialog1() const { return dialog_; }
+    // What "end the program at once" does; tests replace it.
+    void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
+    // Sends printed pages to this PDF file instead of the printer chosen in the dialog.
+    void setPrintOutputFile(const QString& path) { printOutputFile_ = path; }
+
+    using QWidget::isVisible;
+    using QWidget::setFocus;
+    using QWidget::setVisible;
+
+    // Form
+    std::u16string text(Ctl c) const override;
+    void setText(Ctl c, const std::u16string& t) override;
+    bool isVisible(Ctl c) const override;
+    void setVisible(Ctl c, bool visible) override;
+    void setFocus(Ctl c) override;
+    void selectText(Ctl c, int start, int length) override;
+    void processEvents() override;
+    std::u16string programFolder() const override;
+    double startProgram(const std::u16string& program,
+                        const std::vector<std::u16string>& args) override;
+    std::optional<std::u16string> askSaveFile(const std::u16string& dir) override;
+    void printLines(const std::vector<std::u16string>& lines) override;
+    void unload() override;
+    void endProgram() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectEvents();
+    void Form_Load();
+    EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
+                       const QKeySequence& shortcut, std::function<void()> handler);
+
+    CalcState s_;
+    QString programFolder_;
+    QWidget* surface_ = nullptr;
+    std::map<Ctl, QWidget*> controls_;
+    std::map<QString, QAction*> actions_;
+    QLineEdit* TYMD_ = nullptr;
+    QLineEdit* TSTIRFx_ = nullptr;
+    QPushButton* BEnd_ = nullptr;
+    QFileDialog* dialog_ = nullptr;
+    QString lastSaveFile_;
+    QString printOutputFile_;
+    std::function<void()> endProgram_;
+};
+
+} // namespace ruvo
