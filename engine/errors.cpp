@@ -9,7 +9,8 @@ namespace ruvo {
 
 namespace {
 
-constexpr std::array<std::pair<int32_t, const char16_t*>, 14> kMessages{{
+constexpr std::array<std::pair<int32_t, const char16_t*>, 15> kMessages{{
+    {5, u"プロシージャの呼び出し、または引数が不正です。"},
     {err::Overflow, u"オーバーフローしました。"},
     {err::OutOfMemory, u"メモリが不足しています。"},
     {52, u"ファイル名または番号が不正です。"},
@@ -42,6 +43,8 @@ std::u16string errorLine(int32_t number) {
     return intText(number) + u"  " + errorText(number);
 }
 
-std::u16string errNmLine(int32_t number) { return u"エラー  ErrNm=" + intText(number); }
+std::u16string errNmLine(int32_t number) {
+    return u"エラー  ErrNm=" + intText(number);
+}
 
 } // namespace ruvo

@@ -98,6 +98,16 @@ void TestWindow::startUpState() {
     QCOMPARE(t.w->control(Ctl::LM1)->toolTip(),
              QStringLiteral(" 左クリック ,  左ダブルクリック ,  Alt + 左クリック ,  右クリック "));
     QVERIFY(!t.w->windowIcon().isNull());
+    // The Windows fonts fall back to the installed Japanese ones: proportional for the window,
+    // fixed-width for the date box.
+    const QFontInfo labelFont(t.w->control(Ctl::L4)->font());
+    QCOMPARE(labelFont.family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(labelFont.pointSizeF(), 11.25);
+    const QFontInfo boxFont(t.w->control(Ctl::TYMD)->font());
+    QCOMPARE(boxFont.family(), QStringLiteral("IPAGothic"));
+    const QFontMetrics boxMetrics(t.w->control(Ctl::TYMD)->font());
+    QCOMPARE(boxMetrics.horizontalAdvance(QLatin1Char('i')),
+             boxMetrics.horizontalAdvance(QLatin1Char('W')));
 }
 
 void TestWindow::layoutAndNames() {
