@@ -131,9 +131,11 @@ void CmChTrI(CalcState& s) {
 
         case Step::Head: {
             const int x = charAt(buf, p);
+            // Tested in this order: the end of the text and a last lone character both end the
+            // scan, but a ";" between them still starts a comment.
             if (x == u'=' || x == kCR || x == kLF) {
-                step = Step::Skip; // passed over
-            } else if (x == kEnd) {
+                step = Step::Skip;  // passed over
+            } else if (x == kEnd) { // NOLINT(bugprone-branch-clone)
                 s.INIEnd = 1;
                 return;
             } else if (x == u';') {
