@@ -1,2 +1,43 @@
+// Cost of one calculation pass (date text to every result line) and of reading one number.
+#include "fake_form.h"
+
 #include <benchmark/benchmark.h>
+
+namespace {
+
+using ruvo::CalcState;
+using ruvo::Ctl;
+using ruvo::test::FakeForm;
+
+// The whole pass over the date box: NTr three times, calendar, indices, and ChSw's names, stars
+// and label texts.
+void BM_CalculationPass(benchmark::State& state) {
+    CalcState s;
+    FakeForm f(s);
+    f.texts[Ctl::TYMD] = u"1984 5 12";
+    for (auto _ : state) {
+        ruvo::CLC(s, f);
+        benchmark::DoNotOptimize(s.DKNS);
+    }
+    if (s.DKNS != 43 || !f.text(Ctl::LMsg).empty()) state.SkipWithError("wrong result");
+}
+BENCHMARK(BM_CalculationPass);
+
+// Reading the year, month and day of the date text.
+void BM_NumberReader(benchmark::State& state) {
+    CalcState s;
+    const std::u16string text = u"1984 5 12";
+    for (auto _ : state) {
+        s.NPos = 0;
+        ruvo::NTr(s, text);
+        ruvo::NTr(s, text);
+        ruvo::NTr(s, text);
+        benchmark::DoNotOptimize(s.NVal);
+    }
+    if (s.NVal != 12) state.SkipWithError("wrong result");
+}
+BENCHMARK(BM_NumberReader);
+
+} // namespace
+
 BENCHMARK_MAIN();
