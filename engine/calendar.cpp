@@ -16,10 +16,12 @@ static_assert(kLeapDaysBefore1583 == 383);
 // Julian day number of day count 0 (1 January of year 0).
 constexpr double kJulianDayOfDay0 = 1721059;
 
-constexpr std::array<const char16_t*, 7> kWeekdayNames{
-    u"日曜日", u"月曜日", u"火曜日", u"水曜日", u"木曜日", u"金曜日", u"土曜日"};
+constexpr std::array<const char16_t*, 7> kWeekdayNames{u"日曜日", u"月曜日", u"火曜日", u"水曜日",
+                                                       u"木曜日", u"金曜日", u"土曜日"};
 
-bool isWhole(double q) { return q - std::trunc(q) == 0; }
+bool isWhole(double q) {
+    return q - std::trunc(q) == 0;
+}
 
 } // namespace
 
@@ -66,7 +68,7 @@ void CLC(CalcState& s, Form& f) {
         NTr(s, dateText);
         s.Dy = s.NVal;
 
-        s.RcDate = intText(s.Yr) + u"年 " + intText(s.Mn) + u"月 " + intText(s.Dy) + u"日";
+        s.RcDate = concat({intText(s.Yr), u"年 ", intText(s.Mn), u"月 ", intText(s.Dy), u"日"});
 
         s.Tmp1 = 1583;
         s.Tmp2 = sub32(s.Yr, 1);
@@ -95,10 +97,10 @@ void CLC(CalcState& s, Form& f) {
 
         s.DayCntDsp = s.DayCnt;
         if (0 <= s.DayCnt) s.DayCntDsp = s.DayCnt + 1;
-        f.setText(Ctl::L1, u"日数            " + doubleText(s.DayCntDsp));
+        f.setText(Ctl::L1, concat({u"日数", u"            ", doubleText(s.DayCntDsp)}));
 
         s.JDay = s.DayCnt + kJulianDayOfDay0;
-        f.setText(Ctl::L2, u"ユリウス日    " + doubleText(s.JDay));
+        f.setText(Ctl::L2, concat({u"ユリウス日", u"    ", doubleText(s.JDay)}));
 
         Week(s);
         f.setText(Ctl::LWk, s.WkNm);

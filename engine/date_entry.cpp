@@ -12,8 +12,8 @@ std::u16string_view charAt(std::u16string_view text, int32_t pos) {
 }
 
 bool isTokenChar(std::u16string_view c) {
-    return c.size() == 1 && (c[0] == u'.' || c[0] == u'+' || c[0] == u'-' ||
-                             (c[0] >= u'0' && c[0] <= u'9'));
+    return c.size() == 1 &&
+           (c[0] == u'.' || c[0] == u'+' || c[0] == u'-' || (c[0] >= u'0' && c[0] <= u'9'));
 }
 
 } // namespace
@@ -41,6 +41,8 @@ void NTr(CalcState& s, std::u16string_view dateText) {
     s.NPos = s.NPos - 1;
 }
 
-void NTr(CalcState& s, const Form& f) { NTr(s, f.text(Ctl::TYMD)); }
+void NTr(CalcState& s, const Form& f) {
+    NTr(s, f.text(Ctl::TYMD));
+}
 
 } // namespace ruvo

@@ -11,10 +11,13 @@ constexpr std::array<Ctl, 9> kResultLabels{Ctl::LWk, Ctl::L1, Ctl::L2, Ctl::L4, 
                                            Ctl::L6,  Ctl::L7, Ctl::L8, Ctl::L9};
 
 void clearResults(Form& f) {
-    for (Ctl c : kResultLabels) f.setText(c, u"");
+    for (Ctl c : kResultLabels)
+        f.setText(c, u"");
 }
 
-std::u16string& slot(CalcState& s, int n) { return s.Mmry.at(static_cast<size_t>(n)); }
+std::u16string& slot(CalcState& s, int n) {
+    return s.Mmry.at(static_cast<size_t>(n));
+}
 
 } // namespace
 
@@ -34,16 +37,20 @@ void CLCDblClck(CalcState& s, Form& f, int16_t MNo) {
 }
 
 void Mmry1MvP_Click(CalcState& s, Form& f) {
-    for (int k = 10; k >= 2; --k) slot(s, k) = slot(s, k - 1);
+    for (int k = 10; k >= 2; --k)
+        slot(s, k) = slot(s, k - 1);
     slot(s, 1) = f.text(Ctl::LM10);
-    for (int k = 10; k >= 2; --k) f.setText(slotLabel(k), f.text(slotLabel(k - 1)));
+    for (int k = 10; k >= 2; --k)
+        f.setText(slotLabel(k), f.text(slotLabel(k - 1)));
     f.setText(Ctl::LM1, slot(s, 1));
 }
 
 void Mmry1MvM_Click(CalcState& s, Form& f) {
-    for (int k = 1; k <= 9; ++k) slot(s, k) = slot(s, k + 1);
+    for (int k = 1; k <= 9; ++k)
+        slot(s, k) = slot(s, k + 1);
     slot(s, 10) = f.text(Ctl::LM1);
-    for (int k = 1; k <= 9; ++k) f.setText(slotLabel(k), f.text(slotLabel(k + 1)));
+    for (int k = 1; k <= 9; ++k)
+        f.setText(slotLabel(k), f.text(slotLabel(k + 1)));
     f.setText(Ctl::LM10, slot(s, 10));
 }
 
@@ -61,6 +68,8 @@ void LM_MouseDown(CalcState& s, Form& f, int16_t n, int16_t button, int16_t shif
     }
 }
 
-void LM_DblClick(CalcState& s, Form& f, int16_t n) { CLCDblClck(s, f, n); }
+void LM_DblClick(CalcState& s, Form& f, int16_t n) {
+    CLCDblClck(s, f, n);
+}
 
 } // namespace ruvo

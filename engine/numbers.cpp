@@ -7,8 +7,20 @@
 namespace ruvo {
 
 std::u16string intText(int64_t v) {
-    std::string s = std::to_string(v);
-    return {s.begin(), s.end()};
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return {buf, res.ptr};
+}
+
+std::u16string concat(std::initializer_list<std::u16string_view> pieces) {
+    size_t size = 0;
+    for (auto p : pieces)
+        size += p.size();
+    std::u16string text;
+    text.reserve(size);
+    for (auto p : pieces)
+        text.append(p);
+    return text;
 }
 
 std::u16string doubleText(double v) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -59,10 +60,15 @@ inline int16_t toInt16Clamped(double x) {
 }
 
 // x - trunc(x / n) * n, the remainder with the sign of x (exact for whole doubles).
-inline double remTrunc(double x, double n) { return std::fmod(x, n) + 0.0; }
+inline double remTrunc(double x, double n) {
+    return std::fmod(x, n) + 0.0;
+}
 
 // Plain decimal with a leading "-" when negative.
 std::u16string intText(int64_t v);
+
+// The pieces joined in order, with one allocation for the whole text.
+std::u16string concat(std::initializer_list<std::u16string_view> pieces);
 
 // Shortest decimal form of a double; a whole number below 10^15 is the plain integer.
 std::u16string doubleText(double v);

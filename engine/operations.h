@@ -61,6 +61,11 @@ void Str2Tr(CalcState& s);
 void ChSw(CalcState& s, Form& f);
 // ChRc (record): the nine record lines of the last calculation.
 void ChRc(CalcState& s);
+// Screen form of the last Twelve-stage star found: one more blank before the one-character
+// stages 5..11, so that they show with three.
+std::u16string screenForm(const CalcState& s);
+// The Twelve-stage line of the screen (L7) from YStr2Dsp, MStr2Dsp and DStr2Dsp.
+std::u16string stageLine(const CalcState& s);
 // The nine record lines in the order they are written.
 std::vector<std::u16string> recordLines(const CalcState& s);
 

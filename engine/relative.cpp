@@ -26,11 +26,12 @@ void ToKNS_Click(CalcState& s, Form& f) {
     s.Str2Src = ownDay;
     Str2Tr(s);
     s.DStr2Nm = s.Str2Nm;
-    s.DStr2Dsp = (s.Str2No >= 5 && s.Str2No <= 11) ? u" " + s.Str2Nm : s.Str2Nm;
-    f.setText(Ctl::L7, u"十二運星    " + s.YStr2Dsp + u" (年)    " + s.MStr2Dsp + u" (月)    " +
-                           s.DStr2Dsp + u" (日)");
+    s.DStr2Dsp = screenForm(s);
+    f.setText(Ctl::L7, stageLine(s));
 }
 
-void BsKNSTr_Click(CalcState& s, Form& f) { BsKNSClc(s, f); }
+void BsKNSTr_Click(CalcState& s, Form& f) {
+    BsKNSClc(s, f);
+}
 
 } // namespace ruvo

@@ -5,20 +5,26 @@ namespace ruvo {
 
 namespace {
 
-std::u16string blanks(size_t n) { return std::u16string(n, u' '); }
-
-// Screen form of a Twelve-stage star: one more blank before the one-character stages 5..11.
-std::u16string screenForm(const CalcState& s) {
-    return (s.Str2No >= 5 && s.Str2No <= 11) ? u" " + s.Str2Nm : s.Str2Nm;
+std::u16string blanks(size_t n) {
+    return std::u16string(n, u' ');
 }
 
 // The stem-branch line, the same on screen and in the record.
 std::u16string knsLine(const CalcState& s) {
-    return u"干支" + blanks(10) + s.YKNSNm + u" (年)    " + s.MKNSNm + u" (月)    " + s.DKNSNm +
-           u" (日)   " + intText(s.YKNS) + u"  " + intText(s.MKNS) + u"  " + intText(s.DKNS);
+    return concat({u"干支", blanks(10), s.YKNSNm, u" (年)    ", s.MKNSNm, u" (月)    ", s.DKNSNm,
+                   u" (日)   ", intText(s.YKNS), u"  ", intText(s.MKNS), u"  ", intText(s.DKNS)});
 }
 
 } // namespace
+
+std::u16string screenForm(const CalcState& s) {
+    return (s.Str2No >= 5 && s.Str2No <= 11) ? concat({u" ", s.Str2Nm}) : s.Str2Nm;
+}
+
+std::u16string stageLine(const CalcState& s) {
+    return concat({u"十二運星", blanks(4), s.YStr2Dsp, u" (年)    ", s.MStr2Dsp, u" (月)    ",
+                   s.DStr2Dsp, u" (日)"});
+}
 
 void ChSw(CalcState& s, Form& f) {
     s.KNSNo = s.YKNS;
@@ -55,31 +61,30 @@ void ChSw(CalcState& s, Form& f) {
 
     f.setText(Ctl::Lbl0, s.RcDate);
     f.setText(Ctl::L4, knsLine(s));
-    f.setText(Ctl::L5, u"生日干" + blanks(7) + s.JKaNNm);
-    f.setText(Ctl::L6, u"宿命星" + blanks(7) + s.YStr1Nm + u" (年)    " + s.MStr1Nm + u" (月)");
-    f.setText(Ctl::L7, u"十二運星" + blanks(4) + s.YStr2Dsp + u" (年)    " + s.MStr2Dsp +
-                           u" (月)    " + s.DStr2Dsp + u" (日)");
-    f.setText(Ctl::L8, u"空亡" + blanks(42) + s.KBNm + u" (日)");
+    f.setText(Ctl::L5, concat({u"生日干", blanks(7), s.JKaNNm}));
+    f.setText(Ctl::L6,
+              concat({u"宿命星", blanks(7), s.YStr1Nm, u" (年)    ", s.MStr1Nm, u" (月)"}));
+    f.setText(Ctl::L7, stageLine(s));
+    f.setText(Ctl::L8, concat({u"空亡", blanks(42), s.KBNm, u" (日)"}));
 }
 
 void ChRc(CalcState& s) {
-    s.RcDate = intText(s.Yr) + u"年" + intText(s.Mn) + u"月" + intText(s.Dy) + u"日";
+    s.RcDate = concat({intText(s.Yr), u"年", intText(s.Mn), u"月", intText(s.Dy), u"日"});
     s.DayCntDsp = s.DayCnt;
     if (0 <= s.DayCnt) s.DayCntDsp = s.DayCnt + 1;
-    s.RcDays = u"日数" + blanks(12) + doubleText(s.DayCntDsp);
-    s.RcJDay = u"ユリウス日" + blanks(4) + doubleText(s.JDay);
+    s.RcDays = concat({u"日数", blanks(12), doubleText(s.DayCntDsp)});
+    s.RcJDay = concat({u"ユリウス日", blanks(4), doubleText(s.JDay)});
     s.RcWk = s.WkNm;
     s.RcKNS = knsLine(s);
-    s.RcJKaN = u"生日干" + blanks(8) + s.JKaNNm;
-    s.RcStr1 = u"宿命星" + blanks(8) + s.YStr1Nm + u" (年)    " + s.MStr1Nm + u" (月)";
-    s.RcStr2 = u"十二運星" + blanks(6) + s.YStr2Nm + u" (年)    " + s.MStr2Nm + u" (月)    " +
-               s.DStr2Nm + u" (日)";
-    s.RcKB = u"空亡" + blanks(36) + s.KBNm + u" (日)";
+    s.RcJKaN = concat({u"生日干", blanks(8), s.JKaNNm});
+    s.RcStr1 = concat({u"宿命星", blanks(8), s.YStr1Nm, u" (年)    ", s.MStr1Nm, u" (月)"});
+    s.RcStr2 = concat({u"十二運星", blanks(6), s.YStr2Nm, u" (年)    ", s.MStr2Nm, u" (月)    ",
+                       s.DStr2Nm, u" (日)"});
+    s.RcKB = concat({u"空亡", blanks(36), s.KBNm, u" (日)"});
 }
 
 std::vector<std::u16string> recordLines(const CalcState& s) {
-    return {s.RcDate, s.RcWk,   s.RcDays, s.RcJDay, s.RcKNS,
-            s.RcJKaN, s.RcStr1, s.RcStr2, s.RcKB};
+    return {s.RcDate, s.RcWk, s.RcDays, s.RcJDay, s.RcKNS, s.RcJKaN, s.RcStr1, s.RcStr2, s.RcKB};
 }
 
 } // namespace ruvo

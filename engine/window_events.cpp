@@ -31,11 +31,17 @@ void TYMD_KeyDown(CalcState& s, Form& f, int16_t keyCode, int16_t /*shift*/) {
     f.setFocus(Ctl::TYMD);
 }
 
-void TYMD_GotFocus(CalcState& s) { s.FocusNo = 1; }
+void TYMD_GotFocus(CalcState& s) {
+    s.FocusNo = 1;
+}
 
-void PgEnd_Click(CalcState& /*s*/, Form& f) { f.unload(); }
+void PgEnd_Click(CalcState& /*s*/, Form& f) {
+    f.unload();
+}
 
-void BEnd_Click(CalcState& s, Form& f) { PgEnd_Click(s, f); }
+void BEnd_Click(CalcState& s, Form& f) {
+    PgEnd_Click(s, f);
+}
 
 void formLoadStart(CalcState& s, Form& f) {
     f.setVisible(Ctl::TSTIRFx, false);
