@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -196,6 +197,10 @@ void RUVO::createControls() {
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setNameFilter(QStringLiteral("Txt  ( *.txt )"));
+    // QFileDialog squeezes runs of blanks in a filter: show the type with its two blanks.
+    if (auto* types = dialog_->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        types->setItemText(0, QStringLiteral("Txt  ( *.txt )"));
+    }
 }
 
 EventLabel* RUVO::addLabel(Ctl c, int left, int top, int width, int height, bool centred) {
