@@ -189,7 +189,12 @@ void RUVO::createControls() {
     // Only the date box, the button and the solar-term-day box take the focus.
     setTabOrder(TYMD_, BEnd_);
     setTabOrder(BEnd_, TSTIRFx_);
+}
 
+QFileDialog* RUVO::CommonDialog1() {
+    // Made at its first use, then kept for the life of the window, so that it offers the folder
+    // and file name chosen last; making it at start would slow the start for a rare command.
+    if (dialog_ != nullptr) return dialog_;
     dialog_ = new QFileDialog(this);
     dialog_->setObjectName(QStringLiteral("CommonDialog1"));
     dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -201,6 +206,7 @@ void RUVO::createControls() {
     if (auto* types = dialog_->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
         types->setItemText(0, QStringLiteral("Txt  ( *.txt )"));
     }
+    return dialog_;
 }
 
 EventLabel* RUVO::addLabel(Ctl c, int left, int top, int width, int height, bool centred) {
@@ -397,10 +403,11 @@ double RUVO::startProgram(const std::u16string& program, const std::vector<std::
 }
 
 std::optional<std::u16string> RUVO::askSaveFile(const std::u16string& dir) {
-    dialog_->setDirectory(QString::fromStdU16String(dir));
-    if (!lastSaveFile_.isEmpty()) dialog_->selectFile(lastSaveFile_);
-    if (dialog_->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog_->selectedFiles();
+    QFileDialog* dialog = CommonDialog1();
+    dialog->setDirectory(QString::fromStdU16String(dir));
+    if (!lastSaveFile_.isEmpty()) dialog->selectFile(lastSaveFile_);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
     lastSaveFile_ = QFileInfo(files.first()).fileName();
     return files.first().toStdU16String();

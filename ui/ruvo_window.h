@@ -38,7 +38,8 @@ public:
     CalcState& state() { return s_; }
     QWidget* control(Ctl c) const;
     QAction* action(const QString& name) const;
-    QFileDialog* CommonDialog1() const { return dialog_; }
+    // The one save dialog of the window.
+    QFileDialog* CommonDialog1();
     // What "end the program at once" does; tests replace it.
     void setEndProgramAction(std::function<void()> action) { endProgram_ = std::move(action); }
     // Sends printed pages to this PDF file instead of the printer chosen in the dialog.
