@@ -2,6 +2,7 @@
 // view, memory slots and the window-level handlers, all run against a FakeForm.
 #include "fake_form.h"
 #include "numbers.h"
+#include "test_support.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -12,22 +13,9 @@
 #include <string>
 
 using namespace ruvo;
-using ruvo::test::FakeForm;
+using namespace ruvo::test;
 
 namespace {
-
-QString qs(const std::u16string& t) {
-    return QString::fromStdU16String(t);
-}
-QString qs(std::u16string_view t) {
-    return QString::fromStdU16String(std::u16string(t));
-}
-std::u16string u16(const QString& t) {
-    return t.toStdU16String();
-}
-QString sp(int n) {
-    return QString(n, QLatin1Char(' '));
-}
 
 // One window: the record and a form of plain strings that speaks to it.
 struct Window {
@@ -57,7 +45,7 @@ const std::array<Ctl, 9> kResultLabels{Ctl::LWk, Ctl::L1, Ctl::L2, Ctl::L4, Ctl:
                                        Ctl::L6,  Ctl::L7, Ctl::L8, Ctl::L9};
 
 // The lines of 1984 5 12 as the window and the record show them.
-const QString k1984L4 = QStringLiteral("干支") + sp(10) +
+const QString k1984L4 = QStringLiteral("干支") + blanks(10) +
                         QStringLiteral("甲子 (年)    己巳 (月)    丙午 (日)   1  6  43");
 
 } // namespace
@@ -321,8 +309,8 @@ void TestEngine::calculationPass() {
     QCOMPARE(w.s.YKNS, yKNS);
     QCOMPARE(w.s.MKNS, mKNS);
     QCOMPARE(w.s.DKNS, dKNS);
-    QCOMPARE(w.text(Ctl::L1), QStringLiteral("日数") + sp(12) + shown);
-    QCOMPARE(w.text(Ctl::L2), QStringLiteral("ユリウス日") + sp(4) + jDay);
+    QCOMPARE(w.text(Ctl::L1), QStringLiteral("日数") + blanks(12) + shown);
+    QCOMPARE(w.text(Ctl::L2), QStringLiteral("ユリウス日") + blanks(4) + jDay);
     QCOMPARE(w.text(Ctl::LWk), weekday);
     QVERIFY(w.s.FebDays == 28 || w.s.FebDays == 29);
     // The date line shows the typed numbers, whatever day count they make.
@@ -362,7 +350,7 @@ void TestEngine::overflowStopsThePass() {
     w.calc(text);
 
     QVERIFY(errorText(6).find(u"オーバーフロー") != std::u16string::npos);
-    QCOMPARE(w.text(Ctl::LMsg), QStringLiteral("6") + sp(2) + qs(errorText(6)));
+    QCOMPARE(w.text(Ctl::LMsg), QStringLiteral("6") + blanks(2) + qs(errorText(6)));
     // Steps 1 to 4 ran in every case.
     QCOMPARE(w.text(Ctl::LSTIR), QString());
     const QString date = text.section(' ', 0, 0) + QStringLiteral("年 1月 1日");
@@ -391,8 +379,8 @@ void TestEngine::overflowStopsThePass() {
         QCOMPARE(w.s.Tmp2, w.s.Yr - 1);
     }
     if (step == 15) {
-        QCOMPARE(w.text(Ctl::L1), QStringLiteral("日数") + sp(12) + "-65364033657");
-        QCOMPARE(w.text(Ctl::L2), QStringLiteral("ユリウス日") + sp(4) + "-65362312598");
+        QCOMPARE(w.text(Ctl::L1), QStringLiteral("日数") + blanks(12) + "-65364033657");
+        QCOMPARE(w.text(Ctl::L2), QStringLiteral("ユリウス日") + blanks(4) + "-65362312598");
         QCOMPARE(w.text(Ctl::LWk), QStringLiteral("土曜日"));
         QCOMPARE(w.s.YKNS, 46); // (-178956971 + 57) mod 60
     }
@@ -738,31 +726,34 @@ void TestEngine::resultLines1984_data() {
     QTest::newRow("Lbl0") << "Lbl0"
                           << "1984年 5月 12日" << 12;
     QTest::newRow("L4") << "L4" << k1984L4 << 49;
-    QTest::newRow("L5") << "L5" << QStringLiteral("生日干") + sp(7) + "陽干(兄姉)" << 16;
+    QTest::newRow("L5") << "L5" << QStringLiteral("生日干") + blanks(7) + "陽干(兄姉)" << 16;
     QTest::newRow("L6") << "L6"
-                        << QStringLiteral("宿命星") + sp(7) + "偏印" + year + "傷官" + " (月)"
+                        << QStringLiteral("宿命星") + blanks(7) + "偏印" + year + "傷官" + " (月)"
                         << 26;
     QTest::newRow("L7") << "L7"
-                        << QStringLiteral("十二運星") + sp(4) + sp(3) + "胎" + year + "建祿" +
-                               month + "帝旺" + " (日)"
+                        << QStringLiteral("十二運星") + blanks(4) + blanks(3) + "胎" + year +
+                               "建祿" + month + "帝旺" + " (日)"
                         << 36;
-    QTest::newRow("L8") << "L8" << QStringLiteral("空亡") + sp(42) + "寅卯" + " (日)" << 50;
+    QTest::newRow("L8") << "L8" << QStringLiteral("空亡") + blanks(42) + "寅卯" + " (日)" << 50;
     QTest::newRow("RcDate") << "RcDate"
                             << "1984年5月12日" << 10;
     QTest::newRow("RcWk") << "RcWk"
                           << "土曜日" << 3;
-    QTest::newRow("RcDays") << "RcDays" << QStringLiteral("日数") + sp(12) + "724775" << 20;
-    QTest::newRow("RcJDay") << "RcJDay" << QStringLiteral("ユリウス日") + sp(4) + "2445833" << 16;
+    QTest::newRow("RcDays") << "RcDays" << QStringLiteral("日数") + blanks(12) + "724775" << 20;
+    QTest::newRow("RcJDay") << "RcJDay" << QStringLiteral("ユリウス日") + blanks(4) + "2445833"
+                            << 16;
     QTest::newRow("RcKNS") << "RcKNS" << k1984L4 << 49;
-    QTest::newRow("RcJKaN") << "RcJKaN" << QStringLiteral("生日干") + sp(8) + "陽干(兄姉)" << 17;
+    QTest::newRow("RcJKaN") << "RcJKaN" << QStringLiteral("生日干") + blanks(8) + "陽干(兄姉)"
+                            << 17;
     QTest::newRow("RcStr1") << "RcStr1"
-                            << QStringLiteral("宿命星") + sp(8) + "偏印" + year + "傷官" + " (月)"
+                            << QStringLiteral("宿命星") + blanks(8) + "偏印" + year + "傷官" +
+                                   " (月)"
                             << 27;
     QTest::newRow("RcStr2") << "RcStr2"
-                            << QStringLiteral("十二運星") + sp(6) + sp(2) + "胎" + year + "建祿" +
-                                   month + "帝旺" + " (日)"
+                            << QStringLiteral("十二運星") + blanks(6) + blanks(2) + "胎" + year +
+                                   "建祿" + month + "帝旺" + " (日)"
                             << 37;
-    QTest::newRow("RcKB") << "RcKB" << QStringLiteral("空亡") + sp(36) + "寅卯" + " (日)" << 44;
+    QTest::newRow("RcKB") << "RcKB" << QStringLiteral("空亡") + blanks(36) + "寅卯" + " (日)" << 44;
 }
 
 void TestEngine::resultLines1984() {
@@ -802,13 +793,13 @@ void TestEngine::recordBeforeAnyCalculation() {
     const std::vector<QString> expected{
         QStringLiteral("0年0月0日"),
         QString(),
-        QStringLiteral("日数") + sp(12) + "1",
-        QStringLiteral("ユリウス日") + sp(4) + "0",
-        QStringLiteral("干支") + sp(10) + year + month + " (日)   " + "0  0  0",
-        QStringLiteral("生日干") + sp(8),
-        QStringLiteral("宿命星") + sp(8) + year + " (月)",
-        QStringLiteral("十二運星") + sp(6) + year + month + " (日)",
-        QStringLiteral("空亡") + sp(36) + " (日)",
+        QStringLiteral("日数") + blanks(12) + "1",
+        QStringLiteral("ユリウス日") + blanks(4) + "0",
+        QStringLiteral("干支") + blanks(10) + year + month + " (日)   " + "0  0  0",
+        QStringLiteral("生日干") + blanks(8),
+        QStringLiteral("宿命星") + blanks(8) + year + " (月)",
+        QStringLiteral("十二運星") + blanks(6) + year + month + " (日)",
+        QStringLiteral("空亡") + blanks(36) + " (日)",
     };
     const std::vector<std::u16string> record = recordLines(s);
     QCOMPARE(record.size(), expected.size());
@@ -821,7 +812,7 @@ void TestEngine::recordOfNegativeDayCount() {
     Window w;
     w.calc(QStringLiteral("-1 12 31"));
     ChRc(w.s);
-    QCOMPARE(qs(w.s.RcDays), QStringLiteral("日数") + sp(12) + "-1");
+    QCOMPARE(qs(w.s.RcDays), QStringLiteral("日数") + blanks(12) + "-1");
     QCOMPARE(qs(w.s.RcDate), QStringLiteral("-1年12月31日"));
     // The screen date line keeps the form of the pass until the next pass.
     QCOMPARE(w.text(Ctl::Lbl0), QStringLiteral("-1年 12月 31日"));
@@ -842,21 +833,22 @@ void TestEngine::relativeView() {
     QCOMPARE(w.s.MKNS, 18);
     QCOMPARE(w.text(Ctl::TYMD), QStringLiteral("2060 5 20"));
     QCOMPARE(w.text(Ctl::Lbl0), QStringLiteral("2060年 5月 20日"));
-    QCOMPARE(w.text(Ctl::L4), QStringLiteral("干支") + sp(10) +
-                                  "庚辰 (年)    辛巳 (月)    甲子 (日)   17  18  1" + sp(4) +
+    QCOMPARE(w.text(Ctl::L4), QStringLiteral("干支") + blanks(10) +
+                                  "庚辰 (年)    辛巳 (月)    甲子 (日)   17  18  1" + blanks(4) +
                                   "[相対]");
-    QCOMPARE(w.text(Ctl::L5), QStringLiteral("生日干") + sp(7) + "陽干(兄姉)");
-    QCOMPARE(w.text(Ctl::L6), QStringLiteral("宿命星") + sp(7) + "偏官 (年)    正官 (月)");
-    QCOMPARE(w.text(Ctl::L7), QStringLiteral("十二運星") + sp(4) + sp(3) + "衰" + " (年)    " +
-                                  sp(3) + "病" + " (月)    " + sp(3) + "病" + " (日)");
-    QCOMPARE(w.text(Ctl::L8), QStringLiteral("空亡") + sp(42) + "戌亥 (日)");
+    QCOMPARE(w.text(Ctl::L5), QStringLiteral("生日干") + blanks(7) + "陽干(兄姉)");
+    QCOMPARE(w.text(Ctl::L6), QStringLiteral("宿命星") + blanks(7) + "偏官 (年)    正官 (月)");
+    QCOMPARE(w.text(Ctl::L7), QStringLiteral("十二運星") + blanks(4) + blanks(3) + "衰" +
+                                  " (年)    " + blanks(3) + "病" + " (月)    " + blanks(3) + "病" +
+                                  " (日)");
+    QCOMPARE(w.text(Ctl::L8), QStringLiteral("空亡") + blanks(42) + "戌亥 (日)");
     QCOMPARE(qs(w.s.DStr2Nm), QStringLiteral("  病"));
     QCOMPARE(qs(w.s.DStr2Dsp), QStringLiteral("   病"));
 
     // A record built now carries the relative values without the mark.
     ChRc(w.s);
-    QCOMPARE(qs(w.s.RcKNS),
-             QStringLiteral("干支") + sp(10) + "庚辰 (年)    辛巳 (月)    甲子 (日)   17  18  1");
+    QCOMPARE(qs(w.s.RcKNS), QStringLiteral("干支") + blanks(10) +
+                                "庚辰 (年)    辛巳 (月)    甲子 (日)   17  18  1");
 }
 
 void TestEngine::relativeViewOfBaseSlot() {
@@ -867,7 +859,7 @@ void TestEngine::relativeViewOfBaseSlot() {
     w.f.texts[Ctl::LBsYMD] = u"1984 5 12";
     w.s.Mmry[0] = u"1984 5 12";
     LM_MouseDown(w.s, w.f, 0, RightButton, 0);
-    QCOMPARE(w.text(Ctl::L4), plain.text(Ctl::L4) + sp(4) + "[相対]");
+    QCOMPARE(w.text(Ctl::L4), plain.text(Ctl::L4) + blanks(4) + "[相対]");
     for (Ctl c : {Ctl::Lbl0, Ctl::L5, Ctl::L6, Ctl::L7, Ctl::L8, Ctl::L1, Ctl::L2, Ctl::LWk})
         QCOMPARE(w.text(c), plain.text(c));
 }

@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "fake_form.h"
 #include "result_export.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,13 +17,9 @@
 #include <sys/resource.h>
 
 using namespace ruvo;
-using ruvo::test::FakeForm;
+using namespace ruvo::test;
 
 namespace {
-
-QString q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 std::u16string sp(int n) {
     return std::u16string(static_cast<size_t>(n), u' ');
@@ -31,23 +28,16 @@ std::u16string sp(int n) {
 QStringList qLines(const std::vector<std::u16string>& lines) {
     QStringList list;
     for (const auto& line : lines)
-        list << q(line);
+        list << qs(line);
     return list;
 }
 
 // The record lines of 1984 5 12 as they must appear in the file.
 std::vector<std::u16string> lines1984May12() {
-    return {
-        u"1984年5月12日",
-        u"土曜日",
-        u"日数" + sp(12) + u"724775",
-        u"ユリウス日" + sp(4) + u"2445833",
-        u"干支" + sp(10) + u"甲子 (年)    己巳 (月)    丙午 (日)   1  6  43",
-        u"生日干" + sp(8) + u"陽干(兄姉)",
-        u"宿命星" + sp(8) + u"偏印 (年)    傷官 (月)",
-        u"十二運星" + sp(6) + u"  胎 (年)    建祿 (月)    帝旺 (日)",
-        u"空亡" + sp(36) + u"寅卯 (日)",
-    };
+    std::vector<std::u16string> lines;
+    for (const QString& line : record1984May12())
+        lines.push_back(u16(line));
+    return lines;
 }
 
 // The record lines of a record that was never calculated: zeros and empty names.
@@ -169,7 +159,7 @@ private slots:
         FRc_Click(s, f);
 
         QCOMPARE(readBytes(path), fileBytes(lines1984May12()));
-        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QCOMPARE(qs(f.text(Ctl::LMsg)), QString());
         QVERIFY(f.lastSaveDir == s.DtDr);
         QCOMPARE(s.SvMode, int16_t{1});
         QVERIFY(f.focus == Ctl::TYMD);
@@ -196,8 +186,8 @@ private slots:
         calculate(s, f, u"1984 5 12");
         s.Mmry[3] = u"2000 1 1";
         LMClck(s, f, 3);
-        QCOMPARE(q(f.text(Ctl::TYMD)), QString("2000 1 1"));
-        QCOMPARE(q(f.text(Ctl::L4)), QString());
+        QCOMPARE(qs(f.text(Ctl::TYMD)), QString("2000 1 1"));
+        QCOMPARE(qs(f.text(Ctl::L4)), QString());
 
         FRc_Click(s, f);
 
@@ -214,7 +204,7 @@ private slots:
         f.texts[Ctl::LBsYMD] = s.Mmry[0];
         s.Mmry[4] = u"1984 5 13";
         BsToKNS(s, f, 4);
-        QVERIFY(q(f.text(Ctl::L4)).endsWith(QString::fromUtf8("    [相対]")));
+        QVERIFY(qs(f.text(Ctl::L4)).endsWith(QString::fromUtf8("    [相対]")));
 
         FRc_Click(s, f);
 
@@ -235,7 +225,7 @@ private slots:
 
         const QByteArray block = fileBytes(lines1984May12());
         QCOMPARE(readBytes(path), fileBytes(linesZeroState()) + "\r\n" + block + "\r\n" + block);
-        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QCOMPARE(qs(f.text(Ctl::LMsg)), QString());
         QVERIFY(f.focus == Ctl::TYMD);
     }
 
@@ -262,7 +252,7 @@ private slots:
         FPsRc_Click(s, f);
 
         QCOMPARE(readBytes(path), before + "\r\n" + fileBytes(lines1984May12()));
-        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QCOMPARE(qs(f.text(Ctl::LMsg)), QString());
     }
 
     void saveReplacesAnExistingFile() {
@@ -301,7 +291,7 @@ private slots:
 
         fileCommand(mode)(s, f);
 
-        QCOMPARE(q(f.text(Ctl::LMsg)), QString());
+        QCOMPARE(qs(f.text(Ctl::LMsg)), QString());
         QCOMPARE(errVal(s), err::Cancelled);
         QVERIFY(f.focus == Ctl::TYMD);
         QVERIFY(f.lastSaveDir == s.DtDr);
@@ -353,7 +343,7 @@ private slots:
 
         fileCommand(mode)(s, f);
 
-        QCOMPARE(q(f.text(Ctl::LMsg)), message);
+        QCOMPARE(qs(f.text(Ctl::LMsg)), message);
         QCOMPARE(errVal(s), number);
         QVERIFY(f.focus == Ctl::TYMD);
         QCOMPARE(snapshot(dir.path()), before);
@@ -375,7 +365,7 @@ private slots:
             FRc_Click(s, f);
         }
 
-        QCOMPARE(q(f.text(Ctl::LMsg)), QString::fromUtf8("エラー  ErrNm=61"));
+        QCOMPARE(qs(f.text(Ctl::LMsg)), QString::fromUtf8("エラー  ErrNm=61"));
         QCOMPARE(errVal(s), err::DiskFull);
         QCOMPARE(readBytes(path), old);
         QCOMPARE(snapshot(dir.path()).keys(), QStringList{"result.txt"});
@@ -413,7 +403,7 @@ private slots:
 
         FPrnt_Click(s, f);
 
-        QCOMPARE(q(f.text(Ctl::LMsg)), message);
+        QCOMPARE(qs(f.text(Ctl::LMsg)), message);
         QVERIFY(f.focus == Ctl::TSTIRFx);
         if (printError == 0) {
             QCOMPARE(qLines(f.printed), qLines(lines1984May12()));

@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "errors.h"
 #include "fake_form.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,9 @@
 
 using namespace ruvo;
 using namespace Qt::StringLiterals;
-using ruvo::test::FakeForm;
+using namespace ruvo::test;
 
 namespace {
-
-QString q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
 
 // A text with its blanks, CRs and LFs made visible, as a row name.
 QByteArray shown(const QString& text) {
@@ -67,8 +64,8 @@ public:
         s_.Mmry[0] = u"changed";
         texts.erase(Ctl::LMsg);
         cmd_(s_, *this);
-        slot0AfterCommand << q(s_.Mmry[0]);
-        messageAfterCommand << q(text(Ctl::LMsg));
+        slot0AfterCommand << qs(s_.Mmry[0]);
+        messageAfterCommand << qs(text(Ctl::LMsg));
     }
     QStringList slot0AfterCommand, messageAfterCommand;
 
@@ -137,15 +134,15 @@ void TestSettings::tokenizerTrace() {
     s.INIPos = 1;
 
     CmChTrI(s);
-    QCOMPARE(q(s.INIKey), u"DtDr");
-    QCOMPARE(q(s.INIVal), u"D:\\data");
+    QCOMPARE(qs(s.INIKey), u"DtDr");
+    QCOMPARE(qs(s.INIVal), u"D:\\data");
     QCOMPARE(s.INIEnd, 0);
     QCOMPARE(s.INIPos, 13);
     QCOMPARE(s.TknStart, 6);
 
     CmChTrI(s);
-    QCOMPARE(q(s.INIKey), u"M0");
-    QCOMPARE(q(s.INIVal), u"1990 1 1");
+    QCOMPARE(qs(s.INIKey), u"M0");
+    QCOMPARE(qs(s.INIVal), u"1990 1 1");
     QCOMPARE(s.INIEnd, 0);
     QCOMPARE(s.INIPos, 26);
     QCOMPARE(s.TknStart, 18);
@@ -153,8 +150,8 @@ void TestSettings::tokenizerTrace() {
     CmChTrI(s);
     QCOMPARE(s.INIEnd, 1);
     QCOMPARE(s.INIPos, 28);
-    QCOMPARE(q(s.INIKey), u"M0"); // the last pair stays
-    QCOMPARE(q(s.INIVal), u"1990 1 1");
+    QCOMPARE(qs(s.INIKey), u"M0"); // the last pair stays
+    QCOMPARE(qs(s.INIVal), u"1990 1 1");
 }
 
 void TestSettings::tokenizerPairs_data() {
@@ -208,8 +205,8 @@ void TestSettings::tokenizerPairs() {
         QVERIFY2(call < 100, "the tokenizer never reported the end of the text");
         CmChTrI(s);
         if (s.INIEnd == 1) break;
-        gotKeys << q(s.INIKey);
-        gotValues << q(s.INIVal);
+        gotKeys << qs(s.INIKey);
+        gotValues << qs(s.INIVal);
         gotStatuses << s.INIEnd;
     }
     QCOMPARE(gotKeys, keys);
@@ -239,7 +236,7 @@ void TestSettings::tokenizerFailure() {
         QCOMPARE(e.number(), number);
     }
     QCOMPARE(s.INIEnd, 0); // set before the failure, left as it stood
-    QCOMPARE(q(s.INIKey), u"before");
+    QCOMPARE(qs(s.INIKey), u"before");
 }
 
 void TestSettings::loadMissingFile() {
@@ -253,13 +250,13 @@ void TestSettings::loadMissingFile() {
     INILoad(pf.s, pf.f);
 
     QCOMPARE(pf.s.ErrNm, 53);
-    QCOMPARE(q(pf.f.text(Ctl::LMsg)), u"RUVO.INI がない");
-    QCOMPARE(q(pf.s.DtDr), pf.dir.path());
-    QCOMPARE(q(pf.s.Mmry[0]), u"0 1 1");
-    QCOMPARE(q(pf.f.text(Ctl::LBsYMD)), QString());
-    QCOMPARE(q(pf.f.text(Ctl::LM1)), u"1234 56 78");
-    QCOMPARE(q(pf.s.Mmry[1]), QString());
-    QCOMPARE(q(pf.s.INIBuf), u"previous");
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"RUVO.INI がない");
+    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
+    QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
+    QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), QString());
+    QCOMPARE(qs(pf.f.text(Ctl::LM1)), u"1234 56 78");
+    QCOMPARE(qs(pf.s.Mmry[1]), QString());
+    QCOMPARE(qs(pf.s.INIBuf), u"previous");
     QCOMPARE(pf.f.processEventsCalls, 0);
     QVERIFY(!QFile::exists(pf.iniPath())); // reading does not create the file
     QVERIFY(!pf.s.INILoading);
@@ -275,18 +272,18 @@ void TestSettings::loadOnlyM3() {
     INILoad(pf.s, pf.f);
 
     QCOMPARE(pf.s.ErrNm, 0);
-    QCOMPARE(q(pf.s.Mmry[3]), u"2000 1 1");
-    QCOMPARE(q(pf.f.text(Ctl::LM3)), u"2000 1 1");
-    QCOMPARE(q(pf.s.DtDr), pf.dir.path());
-    QCOMPARE(q(pf.s.Mmry[0]), u"0 1 1");
-    QCOMPARE(q(pf.f.text(Ctl::LBsYMD)), u"old 0");
+    QCOMPARE(qs(pf.s.Mmry[3]), u"2000 1 1");
+    QCOMPARE(qs(pf.f.text(Ctl::LM3)), u"2000 1 1");
+    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
+    QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
+    QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), u"old 0");
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10}) {
         const QString old = u"old "_s + QString::number(n);
-        QCOMPARE(q(pf.s.Mmry[static_cast<std::size_t>(n)]), old);
-        QCOMPARE(q(pf.f.text(slotLabel(n))), old);
+        QCOMPARE(qs(pf.s.Mmry[static_cast<std::size_t>(n)]), old);
+        QCOMPARE(qs(pf.f.text(slotLabel(n))), old);
     }
     QVERIFY(!pf.f.texts.contains(Ctl::LMsg));
-    QCOMPARE(q(pf.s.INIBuf), u"M3=2000 1 1\r\n");
+    QCOMPARE(qs(pf.s.INIBuf), u"M3=2000 1 1\r\n");
     QCOMPARE(pf.f.processEventsCalls, 1); // once after each pair
 }
 
@@ -345,11 +342,11 @@ void TestSettings::loadFile() {
 
     QCOMPARE(pf.s.ErrNm, 0);
     QVERIFY(!pf.f.texts.contains(Ctl::LMsg));
-    QCOMPARE(q(pf.s.DtDr), dataFolder.isEmpty() ? pf.dir.path() : dataFolder);
-    QCOMPARE(q(pf.f.text(Ctl::LBsYMD)), baseCaption);
+    QCOMPARE(qs(pf.s.DtDr), dataFolder.isEmpty() ? pf.dir.path() : dataFolder);
+    QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), baseCaption);
     for (int n = 0; n <= 10; ++n) {
-        QCOMPARE(q(pf.s.Mmry[static_cast<std::size_t>(n)]), slotTexts[n]);
-        if (n > 0) QCOMPARE(q(pf.f.text(slotLabel(n))), slotTexts[n]);
+        QCOMPARE(qs(pf.s.Mmry[static_cast<std::size_t>(n)]), slotTexts[n]);
+        if (n > 0) QCOMPARE(qs(pf.f.text(slotLabel(n))), slotTexts[n]);
     }
 }
 
@@ -363,10 +360,10 @@ void TestSettings::loadInvalidCp932() {
     QCOMPARE(pf.s.ErrNm, 0);
     QCOMPARE(pf.s.Mmry[1].size(), std::size_t{1}); // one substitute, the CR left alone
     const std::u16string sub = pf.s.Mmry[1];
-    QCOMPARE(q(pf.s.Mmry[2]), q(sub + u" x"));
-    QCOMPARE(q(pf.s.Mmry[3]), q(sub + sub + sub + u" 3"));
-    QCOMPARE(q(pf.s.Mmry[4]), u"4 4 4");
-    QCOMPARE(q(pf.f.text(Ctl::LM4)), u"4 4 4");
+    QCOMPARE(qs(pf.s.Mmry[2]), qs(sub + u" x"));
+    QCOMPARE(qs(pf.s.Mmry[3]), qs(sub + sub + sub + u" 3"));
+    QCOMPARE(qs(pf.s.Mmry[4]), u"4 4 4");
+    QCOMPARE(qs(pf.f.text(Ctl::LM4)), u"4 4 4");
 }
 
 void TestSettings::loadJapaneseValue() {
@@ -374,9 +371,9 @@ void TestSettings::loadJapaneseValue() {
     ProgramFolder pf;
     pf.writeIni("DtDr=D:\\\x95\x5C\\\x83\x66\x81\x5B\x83\x5E\r\nM1=\x8F\xBA\x98\x61 1 1\r\n");
     INILoad(pf.s, pf.f);
-    QCOMPARE(q(pf.s.DtDr), u"D:\\表\\データ");
-    QCOMPARE(q(pf.s.Mmry[1]), u"昭和 1 1");
-    QCOMPARE(q(pf.f.text(Ctl::LM1)), u"昭和 1 1");
+    QCOMPARE(qs(pf.s.DtDr), u"D:\\表\\データ");
+    QCOMPARE(qs(pf.s.Mmry[1]), u"昭和 1 1");
+    QCOMPARE(qs(pf.f.text(Ctl::LM1)), u"昭和 1 1");
 }
 
 void TestSettings::loadUnreadableFile_data() {
@@ -404,11 +401,11 @@ void TestSettings::loadUnreadableFile() {
     INILoad(pf.s, pf.f);
 
     QCOMPARE(pf.s.ErrNm, number);
-    QCOMPARE(q(pf.f.text(Ctl::LMsg)), u"エラー  ErrNm="_s + QString::number(number));
-    QCOMPARE(q(pf.s.INIBuf), u"previous");
-    QCOMPARE(q(pf.s.DtDr), pf.dir.path());
-    QCOMPARE(q(pf.s.Mmry[0]), u"0 1 1");
-    QCOMPARE(q(pf.s.Mmry[1]), u"old 1");
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"エラー  ErrNm="_s + QString::number(number));
+    QCOMPARE(qs(pf.s.INIBuf), u"previous");
+    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
+    QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
+    QCOMPARE(qs(pf.s.Mmry[1]), u"old 1");
 
     // The editor is not started on a file that cannot be read.
     INIFEdt_Click(pf.s, pf.f);
@@ -428,10 +425,10 @@ void TestSettings::loadFailureEndsLoad() {
 
     INILoad(s, f);
 
-    QCOMPARE(q(f.text(Ctl::LMsg)), u"57  デバイス I/O エラーです。");
-    QCOMPARE(q(s.Mmry[1]), u"1 1 1");
-    QCOMPARE(q(s.Mmry[2]), u"2 2 2");
-    QCOMPARE(q(s.Mmry[3]), QString());
+    QCOMPARE(qs(f.text(Ctl::LMsg)), u"57  デバイス I/O エラーです。");
+    QCOMPARE(qs(s.Mmry[1]), u"1 1 1");
+    QCOMPARE(qs(s.Mmry[2]), u"2 2 2");
+    QCOMPARE(qs(s.Mmry[3]), QString());
     QCOMPARE(s.ErrNm, 0);
     QVERIFY(!s.INILoading);
 }
@@ -460,16 +457,16 @@ void TestSettings::loadIgnoresSecondLoad() {
     QCOMPARE(f.processEventsCalls, 2);
     QCOMPARE(f.slot0AfterCommand, QStringList({u"changed"_s, u"changed"_s}));
     QCOMPARE(f.messageAfterCommand, QStringList({QString(), QString()}));
-    QCOMPARE(q(s.Mmry[1]), u"1 1 1");
-    QCOMPARE(q(s.Mmry[2]), u"2 2 2");
-    QCOMPARE(q(f.text(Ctl::LMsg)), u"INIファイルで初期化");
+    QCOMPARE(qs(s.Mmry[1]), u"1 1 1");
+    QCOMPARE(qs(s.Mmry[2]), u"2 2 2");
+    QCOMPARE(qs(f.text(Ctl::LMsg)), u"INIファイルで初期化");
     QVERIFY(!s.INILoading);
 
     // Once the load has ended, the next one runs.
     FakeForm plain(s);
     plain.folder = f.folder;
     INIFNew_Click(s, plain);
-    QCOMPARE(q(s.Mmry[0]), u"0 1 1");
+    QCOMPARE(qs(s.Mmry[0]), u"0 1 1");
     QCOMPARE(plain.processEventsCalls, 2);
 }
 
@@ -495,8 +492,8 @@ void TestSettings::loadIgnoresWriteAndEdit() {
 
     INILoad(s, f);
 
-    QCOMPARE(q(s.Mmry[3]), u"3 3 3");
-    QCOMPARE(q(s.INIBuf), QString::fromLatin1(bytes));
+    QCOMPARE(qs(s.Mmry[3]), u"3 3 3");
+    QCOMPARE(qs(s.INIBuf), QString::fromLatin1(bytes));
     QVERIFY(f.started.empty());
     QFile file(dir.filePath(QStringLiteral("RUVO.INI")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -520,7 +517,7 @@ void TestSettings::newCommandMessage() {
     ProgramFolder pf;
     if (withFile) pf.writeIni(bytes);
     INIFNew_Click(pf.s, pf.f);
-    QCOMPARE(q(pf.f.text(Ctl::LMsg)), message);
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), message);
 }
 
 void TestSettings::writeThenLoad() {
@@ -532,7 +529,7 @@ void TestSettings::writeThenLoad() {
 
     INIFRc_Click(pf.s, pf.f);
 
-    QCOMPARE(q(pf.f.text(Ctl::LMsg)), u"INIファイルに記録 ");
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"INIファイルに記録 ");
     const QByteArray expected = "DtDr=/home/user/data\r\n"
                                 "M0=0 1 1\r\n"
                                 "M1=1984 5 12\r\n"
@@ -547,19 +544,19 @@ void TestSettings::writeThenLoad() {
                                 "M10=2025 12 31\r\n"
                                 "\r\n";
     QCOMPARE(pf.readIni(), expected);
-    QCOMPARE(q(pf.s.INIBuf), QString::fromLatin1(expected.chopped(2)));
+    QCOMPARE(qs(pf.s.INIBuf), QString::fromLatin1(expected.chopped(2)));
 
     CalcState loaded;
     FakeForm f(loaded);
     f.folder = pf.f.folder;
     loaded.Mmry[6] = u"stale"; // emptied by M6=
     INILoad(loaded, f);
-    QCOMPARE(q(loaded.DtDr), u"/home/user/data");
+    QCOMPARE(qs(loaded.DtDr), u"/home/user/data");
     for (int n = 0; n <= 10; ++n) {
         const auto i = static_cast<std::size_t>(n);
-        const QString want = n == 3 ? u"2000 1 1"_s : q(pf.s.Mmry[i]); // leading blanks lost
-        QCOMPARE(q(loaded.Mmry[i]), want);
-        QCOMPARE(q(f.text(slotLabel(n))), want);
+        const QString want = n == 3 ? u"2000 1 1"_s : qs(pf.s.Mmry[i]); // leading blanks lost
+        QCOMPARE(qs(loaded.Mmry[i]), want);
+        QCOMPARE(qs(f.text(slotLabel(n))), want);
     }
 }
 
@@ -608,8 +605,8 @@ void TestSettings::writeFailure() {
         QCOMPARE(pf.readIni(), QByteArray("M1=old\r\n")); // the old file stays whole
     }
 
-    QCOMPARE(q(pf.f.text(Ctl::LMsg)), u"エラー  ErrNm="_s + QString::number(number));
-    QVERIFY(q(pf.s.INIBuf).contains(u"M1=new\r\n"));
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"エラー  ErrNm="_s + QString::number(number));
+    QVERIFY(qs(pf.s.INIBuf).contains(u"M1=new\r\n"));
 }
 
 void TestSettings::editStartsEditor_data() {
@@ -634,16 +631,16 @@ void TestSettings::editStartsEditor() {
 
     INIFEdt_Click(pf.s, pf.f);
 
-    QCOMPARE(q(pf.f.text(Ctl::LMsg)), message);
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), message);
     QVERIFY(std::holds_alternative<double>(pf.s.ErrVal));
     QCOMPARE(std::get<double>(pf.s.ErrVal), errVal);
     if (withFile && startError == 0) {
         QCOMPARE(pf.f.started.size(), std::size_t{1});
-        QCOMPARE(q(pf.f.started[0].first), u"xdg-open");
+        QCOMPARE(qs(pf.f.started[0].first), u"xdg-open");
         QCOMPARE(pf.f.started[0].second.size(), std::size_t{1});
-        QCOMPARE(q(pf.f.started[0].second[0]), pf.iniPath());
-        QCOMPARE(q(pf.s.INIBuf), u"M1=1 1 1\r\n"); // refreshed, nothing applied
-        QCOMPARE(q(pf.s.Mmry[1]), QString());
+        QCOMPARE(qs(pf.f.started[0].second[0]), pf.iniPath());
+        QCOMPARE(qs(pf.s.INIBuf), u"M1=1 1 1\r\n"); // refreshed, nothing applied
+        QCOMPARE(qs(pf.s.Mmry[1]), QString());
     } else {
         QVERIFY(pf.f.started.empty());
     }

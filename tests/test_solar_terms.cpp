@@ -1,25 +1,16 @@
 // Solar-term table and the 節入り commands: the table rows, the month and year corrections, the
 // table line, the flags and the hand-entered solar-term day.
 #include "fake_form.h"
+#include "test_support.h"
 
 #include <QTest>
 
 #include <string>
 
 using namespace ruvo;
-using ruvo::test::FakeForm;
+using namespace ruvo::test;
 
 namespace {
-
-QString qs(const std::u16string& t) {
-    return QString::fromStdU16String(t);
-}
-QString qs(std::u16string_view t) {
-    return QString::fromStdU16String(std::u16string(t));
-}
-std::u16string u16(const QString& t) {
-    return t.toStdU16String();
-}
 
 // The tail of the table line: two ideographic spaces, the years the table covers, one blank.
 const QString kRangeTail = QStringLiteral("　　1900年～2100年 ");

@@ -2,6 +2,7 @@
 #include "event_label.h"
 #include "operations.h"
 #include "ruvo_window.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -13,12 +14,9 @@
 #include <memory>
 
 using namespace ruvo;
+using namespace ruvo::test;
 
 namespace {
-
-QString q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
 
 struct Window {
     QTemporaryDir dir;
@@ -31,7 +29,7 @@ struct Window {
         w->show();
         if (!QTest::qWaitForWindowActive(w.get())) qFatal("window did not become active");
     }
-    QString text(Ctl c) const { return q(w->text(c)); }
+    QString text(Ctl c) const { return qs(w->text(c)); }
     QLineEdit* box(Ctl c) const { return qobject_cast<QLineEdit*>(w->control(c)); }
     QWidget* surface() const { return w->centralWidget(); }
     void type(const QString& date) {
@@ -86,7 +84,7 @@ void TestWindow::startUpState() {
     QCOMPARE(t.text(Ctl::LM1), QStringLiteral("1234 56 78"));
     QCOMPARE(t.text(Ctl::LLYMD), QStringLiteral("生年月日"));
     QCOMPARE(t.text(Ctl::LSTIRFx), QStringLiteral(" 指定節入日　1"));
-    QCOMPARE(t.text(Ctl::L1Y), q(eraTable()));
+    QCOMPARE(t.text(Ctl::L1Y), qs(eraTable()));
     QVERIFY(t.text(Ctl::L1Y).startsWith(
         QStringLiteral("　\r\n\r\n明治１年 ＝ 慶応  ４年 ＝ １８６８年\r\n")));
     QVERIFY(t.text(Ctl::L1Y).endsWith(QStringLiteral("令和１年 ＝ 平成３１年 ＝ ２０１９年")));
@@ -275,8 +273,8 @@ void TestWindow::solarTermCommands() {
     QCOMPARE(t.w->state().YKNS, year);
     QCOMPARE(t.w->state().MKNS, month);
     QCOMPARE(t.text(Ctl::L4).left(24),
-             QStringLiteral("干支") + QString(10, ' ') + q(std::u16string(sexagenaryName(year))) +
-                 QStringLiteral(" (年)    ") + q(std::u16string(sexagenaryName(month))));
+             QStringLiteral("干支") + QString(10, ' ') + qs(std::u16string(sexagenaryName(year))) +
+                 QStringLiteral(" (年)    ") + qs(std::u16string(sexagenaryName(month))));
     QCOMPARE(t.text(Ctl::LSTIR), lstir);
     QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
 }

@@ -5,6 +5,7 @@
 #include "operations.h"
 #include "result_export.h"
 #include "ruvo_window.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,24 +26,9 @@
 #include <memory>
 
 using namespace ruvo;
+using namespace ruvo::test;
 
 namespace {
-
-QString q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
-
-QString blanks(int n) {
-    return QString(n, u' ');
-}
-
-// Text in the settings file's and the result file's code page.
-QByteArray cp932(const QString& text) {
-    QStringEncoder encoder("CP932");
-    QByteArray bytes = encoder(text);
-    if (encoder.hasError()) qFatal("text not representable in CP932");
-    return bytes;
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -57,20 +43,7 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 
 // The nine record lines of 1984 5 12 as a result file holds them, each ending in CR LF.
 QString recordBlock1984May12() {
-    const QStringList lines{
-        QStringLiteral("1984年5月12日"),
-        QStringLiteral("土曜日"),
-        QStringLiteral("日数") + blanks(12) + QStringLiteral("724775"),
-        QStringLiteral("ユリウス日") + blanks(4) + QStringLiteral("2445833"),
-        QStringLiteral("干支") + blanks(10) +
-            QStringLiteral("甲子 (年)    己巳 (月)    丙午 (日)   1  6  43"),
-        QStringLiteral("生日干") + blanks(8) + QStringLiteral("陽干(兄姉)"),
-        QStringLiteral("宿命星") + blanks(8) + QStringLiteral("偏印 (年)    傷官 (月)"),
-        QStringLiteral("十二運星") + blanks(6) +
-            QStringLiteral("  胎 (年)    建祿 (月)    帝旺 (日)"),
-        QStringLiteral("空亡") + blanks(36) + QStringLiteral("寅卯 (日)"),
-    };
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return record1984May12().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 // The window over a fresh program folder. iniText, when not null, is written as RUVO.INI in
@@ -93,7 +66,7 @@ struct Window {
         t.replace(QStringLiteral("%D"), dir.path());
         if (!writeAll(iniPath(), cp932(t))) qFatal("cannot write RUVO.INI");
     }
-    QString text(Ctl c) const { return q(w->text(c)); }
+    QString text(Ctl c) const { return qs(w->text(c)); }
     QLineEdit* dateBox() const { return qobject_cast<QLineEdit*>(w->control(Ctl::TYMD)); }
     QWidget* label(int slot) const { return w->control(slotLabel(slot)); }
     void enter(const QString& date) const {
@@ -114,7 +87,7 @@ struct Window {
         w->control(Ctl::BEnd)->setFocus();
         if (w->focusWidget() != w->control(Ctl::BEnd)) qFatal("the button did not take the focus");
     }
-    QString slotText(int n) const { return q(w->state().Mmry[static_cast<size_t>(n)]); }
+    QString slotText(int n) const { return qs(w->state().Mmry[static_cast<size_t>(n)]); }
 };
 
 const Ctl kClearedByRecall[] = {Ctl::LWk, Ctl::L1, Ctl::L2, Ctl::L4, Ctl::L5,
@@ -293,7 +266,8 @@ void TestWindowFiles::settingsAtStart() {
         if (n > 0) QCOMPARE(t.slotText(n), designCaption ? QString() : labels[n]);
     }
     QCOMPARE(t.slotText(0), slot0);
-    QCOMPARE(q(t.w->state().DtDr), QString(dataFolder).replace(QStringLiteral("%D"), t.dir.path()));
+    QCOMPARE(qs(t.w->state().DtDr),
+             QString(dataFolder).replace(QStringLiteral("%D"), t.dir.path()));
     QCOMPARE(t.text(Ctl::LMsg), message);
     QCOMPARE(QApplication::focusWidget(), t.w->control(Ctl::TYMD));
 }
@@ -451,7 +425,7 @@ void TestWindowFiles::ctrlNReloadsTheFile() {
     QCOMPARE(t.text(Ctl::LMsg), QStringLiteral("INIファイルで初期化"));
     QCOMPARE(t.slotText(2), QStringLiteral("1999 12 31"));
     QCOMPARE(t.text(Ctl::LM2), QStringLiteral("1999 12 31"));
-    QCOMPARE(q(t.w->state().DtDr), QStringLiteral("/srv/results"));
+    QCOMPARE(qs(t.w->state().DtDr), QStringLiteral("/srv/results"));
     // Slot 0 is reset while its label keeps the old caption; slot 7 is not cleared.
     QCOMPARE(t.slotText(0), QStringLiteral("0 1 1"));
     QCOMPARE(t.text(Ctl::LBsYMD), QStringLiteral("1984 5 30"));
@@ -462,11 +436,11 @@ void TestWindowFiles::ctrlNReloadsTheFile() {
 
 void TestWindowFiles::ctrlNWithTheFileGone() {
     Window t(QStringLiteral("M0=1984 5 30\r\nM2=2000 2 29\r\nDtDr=/srv/results\r\n"));
-    QCOMPARE(q(t.w->state().DtDr), QStringLiteral("/srv/results"));
+    QCOMPARE(qs(t.w->state().DtDr), QStringLiteral("/srv/results"));
     QVERIFY(QFile::remove(t.iniPath()));
     t.key(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(t.text(Ctl::LMsg), QStringLiteral("RUVO.INI がない"));
-    QCOMPARE(q(t.w->state().DtDr), t.dir.path());
+    QCOMPARE(qs(t.w->state().DtDr), t.dir.path());
     QCOMPARE(t.slotText(0), QStringLiteral("0 1 1"));
     QCOMPARE(t.slotText(2), QStringLiteral("2000 2 29"));
     QCOMPARE(t.text(Ctl::LBsYMD), QStringLiteral("1984 5 30"));
