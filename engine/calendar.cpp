@@ -2,6 +2,7 @@
 #include "operations.h"
 
 #include <array>
+#include <new>
 
 namespace ruvo {
 
@@ -113,6 +114,8 @@ void CLC(CalcState& s, Form& f) {
         ChSw(s, f);
     } catch (const RuvoError& e) {
         f.setText(Ctl::LMsg, errorLine(e.number()));
+    } catch (const std::bad_alloc&) {
+        f.setText(Ctl::LMsg, errorLine(err::OutOfMemory));
     }
 }
 

@@ -6,9 +6,10 @@
 # The program is copied into a temporary program folder together with a settings file RUVO.INI
 # (Shift_JIS, CR LF) that names a data folder with a Japanese name and two memory slots, and it
 # is started through a relative symlink, as the installed bin/ruvo is. The test then:
-#   1. types 1984 5 12, presses Enter and F6 (年節入り), saves with ファイル > データ保存 by typing
-#      the full path of out.txt into the save dialog, and compares out.txt byte for byte with the
-#      nine record lines of that date;
+#   1. types 1984 2 3, presses Enter and F6 (年節入り: the day lies before the February solar
+#      term, so month and year pillars move back), saves with ファイル > データ保存 by typing the
+#      full path of out.txt into the save dialog, and compares out.txt byte for byte with the
+#      nine record lines of the corrected result;
 #   2. double-clicks the memory label LM2 (slot 2 = 1984 7 11 from the settings file), saves again
 #      by typing only a file name, which must land in the data folder of the settings file, and
 #      compares that file with the nine record lines of the slot's date;
@@ -83,18 +84,21 @@ write_cp932 "$prog/RUVO.INI" "DtDr=$data" "M0=1984 5 12" "M1=2000 1 1" "M2=1984 
 Y=" (年)    "
 M=" (月)    "
 D=" (日)   "
-write_cp932 "$tmp/expected-1984-5-12.txt" \
-  "1984年5月12日" \
-  "土曜日" \
-  "日数$(blanks 12)724775" \
-  "ユリウス日$(blanks 4)2445833" \
-  "干支$(blanks 10)甲子${Y}己巳${M}丙午${D}1  6  43" \
-  "生日干$(blanks 8)陽干(兄姉)" \
-  "宿命星$(blanks 8)偏印${Y}傷官 (月)" \
-  "十二運星$(blanks 6)  胎${Y}建祿${M}帝旺 (日)" \
-  "空亡$(blanks 36)寅卯 (日)"
-# 1984 7 11 is 60 days later: same year and day pillars (甲子, 丙午), month pillar 辛未 (8),
-# and against the day stem 丙: 辛 gives 正財, 未 gives the stage 衰.
+# 1984 2 3 lies before the February solar term (the 5th): the month pillar moves back from 丙寅 (3)
+# to 乙丑 (2) and the year pillar from 甲子 (1) to 癸亥 (60). Day pillar 丁卯 (4); against the day
+# stem 丁: 癸 gives 偏官, 乙 偏印; the branches 亥, 丑, 卯 give 胎, 墓, 病.
+write_cp932 "$tmp/expected-1984-2-3.txt" \
+  "1984年2月3日" \
+  "金曜日" \
+  "日数$(blanks 12)724676" \
+  "ユリウス日$(blanks 4)2445734" \
+  "干支$(blanks 10)癸亥${Y}乙丑${M}丁卯${D}60  2  4" \
+  "生日干$(blanks 8)陰干(弟妹)" \
+  "宿命星$(blanks 8)偏官${Y}偏印 (月)" \
+  "十二運星$(blanks 6)  胎${Y}  墓${M}  病 (日)" \
+  "空亡$(blanks 36)戌亥 (日)"
+# 1984 7 11: year pillar 甲子, month 辛未 (8), day 丙午 (43); against the day stem 丙: 甲 gives
+# 偏印, 辛 正財; the branches 子, 未, 午 give 胎, 衰, 帝旺.
 write_cp932 "$tmp/expected-1984-7-11.txt" \
   "1984年7月11日" \
   "水曜日" \
@@ -214,15 +218,15 @@ if [ "$menubar" -le 0 ] || [ "$menubar" -ge 80 ]; then
 fi
 step "window $main at $X,$Y, $WIDTH x $HEIGHT, menu bar $menubar pixels"
 
-step "1984 5 12, Enter, F6, save to the full path $tmp/out.txt"
+step "1984 2 3, Enter, F6, save to the full path $tmp/out.txt"
 focus "$main"
-xdotool type --delay 20 "1984 5 12"
+xdotool type --delay 20 "1984 2 3"
 xdotool key Return
 xdotool key F6
 file_menu s
 save_as "$tmp/out.txt"
 wait_file "$tmp/out.txt"
-compare "$tmp/out.txt" "$tmp/expected-1984-5-12.txt" "out.txt (1984 5 12 after 年節入り)"
+compare "$tmp/out.txt" "$tmp/expected-1984-2-3.txt" "out.txt (1984 2 3 after 年節入り)"
 
 # LM2: left 1590, top 4575, 1410 x 240 twips = 106, 305, 94 x 16 pixels; aim at its middle.
 cx=$((X + 106 + 47))
