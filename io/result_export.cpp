@@ -48,6 +48,8 @@ void writeAll(QFileDevice& file, const QByteArray& bytes) {
 // old file only once it is complete, so a failed save leaves the old file whole.
 void replaceFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
+    // A folder that takes no new files but holds a writable result file: write it in place.
+    file.setDirectWriteFallback(true);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWithErrno(errno);
     writeAll(file, bytes);

@@ -267,6 +267,8 @@ void INIFRc_Click(CalcState& s, Form& f) {
         // QSaveFile writes beside the file and replaces it only on commit, so a failed write
         // leaves the previous file whole. errno 0 after a failure maps to the access error.
         QSaveFile file(settingsPath(f));
+        // A program folder that takes no new files but a writable settings file: write in place.
+        file.setDirectWriteFallback(true);
         errno = 0;
         if (!file.open(QIODevice::WriteOnly)) {
             number = fileErrorNumber(errno, FileAccess::Write);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace ruvo;
 using namespace ruvo::test;
@@ -268,6 +269,24 @@ private slots:
 
         QCOMPARE(readBytes(path), fileBytes(lines1984May12()));
         QCOMPARE(snapshot(dir.path()).keys(), QStringList{"result.txt"});
+    }
+
+    void saveReplacesAFileInAFolderThatTakesNoNewFiles() {
+        if (geteuid() == 0) QSKIP("folder permissions do not stop root");
+        QTemporaryDir dir;
+        CalcState s;
+        FakeForm f(s);
+        const QString path = dir.filePath("result.txt");
+        writeBytes(path, "old\r\n");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        f.saveAnswer = path.toStdU16String();
+        calculate(s, f, u"1984 5 12");
+
+        FRc_Click(s, f);
+
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(qs(f.text(Ctl::LMsg)), QString());
+        QCOMPARE(readBytes(path), fileBytes(lines1984May12()));
     }
 
     void cancelWritesNothing_data() {
