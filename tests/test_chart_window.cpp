@@ -35,7 +35,7 @@ struct Window {
 
     Window() {
         // The chart settings go to this test's own configuration folder.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         w = std::make_unique<RUVO>(dir.path());
         w->setEndProgramAction([] {});
         w->show();

@@ -87,20 +87,6 @@ private:
     int32_t number_;
 };
 
-// Binds a local socket at path (closed again: the socket file stays); false when impossible.
-bool makeSocketFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
-    address.sun_family = AF_UNIX;
-    std::copy(name.begin(), name.end(), address.sun_path);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
-
 } // namespace
 
 class TestSettings : public QObject {
@@ -508,7 +494,7 @@ void TestSettings::specialFileInPlaceOfTheSettings_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("FIFO") << u"fifo"_s;
     QTest::newRow("socket") << u"socket"_s;
-    QTest::newRow("link to /dev/zero") << u"zero"_s;
+    QTest::newRow("link to a device") << u"device"_s;
 }
 
 void TestSettings::specialFileInPlaceOfTheSettings() {
@@ -517,8 +503,11 @@ void TestSettings::specialFileInPlaceOfTheSettings() {
     bool made = false;
     if (kind == u"fifo") made = makeFifo(pf.iniPath());
     if (kind == u"socket") made = makeSocketFile(pf.iniPath());
-    if (kind == u"zero") made = QFile::link(QStringLiteral("/dev/zero"), pf.iniPath());
-    if (!made) QSKIP("this file system cannot hold such a file");
+    // The device is the test's own node (root only), never one of /dev.
+    QTemporaryDir nodes;
+    const QString node = nodes.filePath(QStringLiteral("null"));
+    if (kind == u"device") made = makeNullDevice(node) && QFile::link(node, pf.iniPath());
+    if (!made) QSKIP("this file system cannot hold such a file, or making a device needs root");
     pf.fillSlots();
     const QString e75 = u"エラー  ErrNm=75"_s;
 
@@ -539,7 +528,10 @@ void TestSettings::specialFileInPlaceOfTheSettings() {
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), e75);
     const QFileInfo info(pf.iniPath());
     if (kind == u"fifo") QVERIFY(isFifo(pf.iniPath()));
-    if (kind == u"zero") QCOMPARE(info.symLinkTarget(), u"/dev/zero"_s);
+    if (kind == u"device") {
+        QCOMPARE(info.symLinkTarget(), node);
+        QVERIFY(isCharDevice(node));
+    }
     QCOMPARE(QDir(pf.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{u"RUVO.INI"_s});
 }

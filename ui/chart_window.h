@@ -41,7 +41,13 @@ public:
     // Today as the current marks of 大運 and 年運 read it.
     static chart::Today today();
 
+protected:
+    // Opening the window reads the stored settings again: another RUVO may have changed them.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void reloadSettings();
+    void showSettings();
     void createControls();
     void createMenus();
     void connectEvents();
@@ -56,6 +62,8 @@ private:
     std::optional<int32_t> year_, month_, day_;
     chart::Settings settings_;
     std::optional<chart::Chart> chart_;
+    // The last problem with the settings file that the window showed, so it is shown once.
+    QString fileProblem_;
 
     QLineEdit* time_ = nullptr;
     QButtonGroup* sex_ = nullptr;
