@@ -6,9 +6,13 @@
 #include "numbers.h"
 #include "result_lines.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <new>
 #include <optional>
+#include <unistd.h>
 
 namespace ruvo {
 
@@ -40,11 +44,20 @@ void reportFailure(CalcState& s, Form& f, int32_t number) {
         f.setText(Ctl::LMsg, errNmLine(number));
 }
 
-// The folder the save dialog opens in: the data folder, or the program's folder when the data
-// folder is empty or names no existing folder, so that a bare typed name never lands elsewhere.
-std::u16string dialogFolder(const CalcState& s, const Form& f) {
-    if (!s.DtDr.empty() && QFileInfo(QString::fromStdU16String(s.DtDr)).isDir()) return s.DtDr;
-    return f.programFolder();
+bool isWritableFolder(const QString& path) {
+    return QFileInfo(path).isDir() &&
+           ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+// The folder the save dialog opens in: the data folder when it names a folder the user may
+// write to; otherwise (none named, or one that is missing or not writable) the user's documents
+// folder, or the home folder without one, and never the program's folder, which an installed
+// program does not share with its users.
+std::u16string dialogFolder(const CalcState& s) {
+    if (!s.DtDr.empty() && isWritableFolder(QString::fromStdU16String(s.DtDr))) return s.DtDr;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdU16String();
+    return QDir::homePath().toStdU16String();
 }
 
 } // namespace
@@ -75,7 +88,7 @@ void TxtSvCmDlg(CalcState& s, Form& f) {
     // The lines come from the last calculation, not from what the screen shows now.
     ChRc(s);
     try {
-        const std::optional<std::u16string> path = f.askSaveFile(dialogFolder(s, f));
+        const std::optional<std::u16string> path = f.askSaveFile(dialogFolder(s));
         if (!path) throw RuvoError(err::Cancelled);
         writeRecordFile(QString::fromStdU16String(*path), s.SvMode, recordLines(s));
     } catch (const RuvoError& e) {

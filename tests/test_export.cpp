@@ -535,24 +535,42 @@ private slots:
             QStringList{"pipe.txt"});
     }
 
-    void dialogOpensInTheProgramFolderWithoutADataFolder_data() {
+    // Without a data folder of the user's (none named, or one that is missing, not a folder or
+    // not writable) the dialog opens in the documents folder, not beside the program.
+    void dialogOpensInTheDocumentsFolderWithoutADataFolder_data() {
         QTest::addColumn<QString>("dataFolder");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("missing folder") << "missing";
-        QTest::newRow("a regular file") << "plain.txt";
+        QTest::addColumn<bool>("used");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("the program's folder, named") << "program" << true;
+        QTest::newRow("missing folder") << "missing" << false;
+        QTest::newRow("a regular file") << "plain.txt" << false;
+        QTest::newRow("a read-only folder") << "readonly" << false;
+        QTest::newRow("a writable folder") << "data" << true;
     }
 
-    void dialogOpensInTheProgramFolderWithoutADataFolder() {
+    void dialogOpensInTheDocumentsFolderWithoutADataFolder() {
         QFETCH(QString, dataFolder);
+        QFETCH(bool, used);
+        if (dataFolder == "readonly" && geteuid() == 0) QSKIP("root writes in any folder");
         FolderWindow t;
+        for (const char* name : {"program", "data", "readonly", "home/Documents"})
+            QVERIFY(QDir().mkpath(t.path(name)));
+        QVERIFY(QFile::setPermissions(t.path("readonly"), QFile::ReadOwner | QFile::ExeOwner));
         t.f.folder = t.path("program").toStdU16String();
         writeBytes(t.path("plain.txt"), "old\r\n");
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(t.path("home")));
+        qunsetenv("XDG_CONFIG_HOME");
         t.s.DtDr = dataFolder.isEmpty() ? std::u16string() : u16(t.path(dataFolder));
         t.f.saveAnswer = std::nullopt;
 
         FRc_Click(t.s, t.f);
 
-        QVERIFY(t.f.lastSaveDir == t.f.folder);
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull()) qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(t.f.lastSaveDir.has_value());
+        QCOMPARE(qs(*t.f.lastSaveDir), used ? qs(t.s.DtDr) : t.path("home/Documents"));
         QVERIFY(t.s.DtDr == (dataFolder.isEmpty() ? std::u16string() : u16(t.path(dataFolder))));
     }
 

@@ -52,6 +52,31 @@ struct ProgramFolder : FolderWindow {
     }
 };
 
+// Sets (or with a null value unsets) an environment variable until the object goes.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvSetting() {
+        if (wasSet_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool wasSet_;
+};
+
 // A surface whose event processing runs a command, as a key press during a load would.
 class ReentrantForm : public FakeForm {
 public:
@@ -128,6 +153,7 @@ private slots:
     void writeFailure();
     void writeFullDiskKeepsTheOldFile();
     void writeInPlaceWhereTheFolderTakesNoNewFiles();
+    void userCopyWhereTheProgramFolderIsReadOnly();
     void writeRefusesWhatTheFileCannotHold_data();
     void writeRefusesWhatTheFileCannotHold();
 
@@ -281,7 +307,7 @@ void TestSettings::loadMissingFile() {
 
     QCOMPARE(pf.s.ErrNm, 53);
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"RUVO.INI がない");
-    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
+    QCOMPARE(qs(pf.s.DtDr), QString()); // no data folder named
     QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
     QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), QString());
     QCOMPARE(qs(pf.f.text(Ctl::LM1)), u"1234 56 78");
@@ -304,7 +330,7 @@ void TestSettings::loadOnlyM3() {
     QCOMPARE(pf.s.ErrNm, 0);
     QCOMPARE(qs(pf.s.Mmry[3]), u"2000 1 1");
     QCOMPARE(qs(pf.f.text(Ctl::LM3)), u"2000 1 1");
-    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
+    QCOMPARE(qs(pf.s.DtDr), QString());
     QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
     QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), u"old 0");
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10}) {
@@ -372,7 +398,7 @@ void TestSettings::loadFile() {
 
     QCOMPARE(pf.s.ErrNm, 0);
     QVERIFY(!pf.f.texts.contains(Ctl::LMsg));
-    QCOMPARE(qs(pf.s.DtDr), dataFolder.isEmpty() ? pf.dir.path() : dataFolder);
+    QCOMPARE(qs(pf.s.DtDr), dataFolder);
     QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), baseCaption);
     for (int n = 0; n <= 10; ++n) {
         QCOMPARE(qs(pf.s.Mmry[static_cast<std::size_t>(n)]), slotTexts[n]);
@@ -433,7 +459,7 @@ void TestSettings::loadUnreadableFile() {
     QCOMPARE(pf.s.ErrNm, number);
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"エラー  ErrNm="_s + QString::number(number));
     QCOMPARE(qs(pf.s.INIBuf), u"previous");
-    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
+    QCOMPARE(qs(pf.s.DtDr), QString());
     QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
     QCOMPARE(qs(pf.s.Mmry[1]), u"old 1");
 
@@ -679,12 +705,15 @@ void TestSettings::writeFailure_data() {
     QTest::addColumn<int>("number");
     QTest::newRow("program folder is a regular file") << u"file"_s << 76;
     QTest::newRow("RUVO.INI is a folder") << u"folder"_s << 75;
-    QTest::newRow("program folder read-only, no file yet") << u"readonly"_s << 70;
+    QTest::newRow("program folder read-only, no file yet, no home") << u"readonly"_s << 70;
 }
 
 void TestSettings::writeFailure() {
     QFETCH(QString, setup);
     QFETCH(int, number);
+    // Without a home there is no settings file of the user's own to write instead.
+    const EnvSetting noHome("HOME", QByteArray());
+    const EnvSetting noConfig("XDG_CONFIG_HOME", QByteArray());
     ProgramFolder pf;
     if (setup == u"file") {
         const QString path = pf.dir.filePath(QStringLiteral("plain"));
@@ -729,6 +758,9 @@ void TestSettings::writeFullDiskKeepsTheOldFile() {
 
 void TestSettings::writeInPlaceWhereTheFolderTakesNoNewFiles() {
     if (geteuid() == 0) QSKIP("folder permissions do not stop root");
+    // No settings folder of the user's own: the program folder's file is the only one.
+    const EnvSetting noHome("HOME", QByteArray());
+    const EnvSetting noConfig("XDG_CONFIG_HOME", QByteArray());
     ProgramFolder pf;
     const QByteArray old = "M1=old, the settings saved the last time\r\n";
     pf.writeIni(old);
@@ -750,6 +782,47 @@ void TestSettings::writeInPlaceWhereTheFolderTakesNoNewFiles() {
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"INIファイルに記録 "_s);
     QCOMPARE(pf.readIni(), toCp932(pf.s.INIBuf + u"\r\n"));
     QVERIFY(pf.readIni().contains("\r\nM1=new\r\n"));
+}
+
+// A program installed for every user: its folder is not the user's to write, so the user gets a
+// settings file of his own, made from the program's copy at the first edit or write.
+void TestSettings::userCopyWhereTheProgramFolderIsReadOnly() {
+    if (geteuid() == 0) QSKIP("folder permissions do not stop root");
+    QTemporaryDir home;
+    const EnvSetting homeVar("HOME", QFile::encodeName(home.path()));
+    const EnvSetting noConfig("XDG_CONFIG_HOME", QByteArray());
+    const QString user = home.filePath(QStringLiteral(".config/RUVO/RUVO.INI"));
+    ProgramFolder pf;
+    const QByteArray shipped = "DtDr=/data\r\nM1=1 1 1\r\n";
+    pf.writeIni(shipped);
+    QVERIFY(QFile::setPermissions(pf.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    // Until the user writes, the program folder's copy is read.
+    INILoad(pf.s, pf.f);
+    QCOMPARE(pf.s.ErrNm, 0);
+    QCOMPARE(qs(pf.s.Mmry[1]), u"1 1 1");
+    QVERIFY(!QFile::exists(user));
+
+    // Ctrl+I makes the user's copy and opens that one.
+    INIFEdt_Click(pf.s, pf.f);
+    QCOMPARE(readAll(user), shipped);
+    QCOMPARE(pf.f.started.size(), std::size_t{1});
+    QCOMPARE(qs(pf.f.started[0].second.at(0)), user);
+
+    // Ctrl+R writes the user's copy; the program's stays as shipped; the next load reads it.
+    pf.s.Mmry[1] = u"2 2 2";
+    INIFRc_Click(pf.s, pf.f);
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"INIファイルに記録 "_s);
+    QVERIFY(readAll(user).contains("\r\nM1=2 2 2\r\n"));
+    QCOMPARE(pf.readIni(), shipped);
+    pf.s.Mmry[1] = u"changed";
+    INILoad(pf.s, pf.f);
+    QCOMPARE(qs(pf.s.Mmry[1]), u"2 2 2");
+    QFile::setPermissions(pf.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Where the program's folder is writable, its own file is used, as before.
+    QCOMPARE(settingsPath(pf.f), pf.iniPath());
+    QCOMPARE(settingsReadPath(pf.f), pf.iniPath());
 }
 
 void TestSettings::writeRefusesWhatTheFileCannotHold_data() {

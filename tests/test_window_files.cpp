@@ -100,6 +100,12 @@ private:
 
 class TestWindowFiles : public QObject {
     Q_OBJECT
+    // The home of the test run, with a documents folder: a save dialog without a data folder
+    // opens there, never in the real home.
+    QTemporaryDir home_;
+
+    QString documents() const { return home_.filePath(QStringLiteral("Documents")); }
+
 private slots:
     void initTestCase();
     void settingsAtStart_data();
@@ -122,13 +128,16 @@ private slots:
     void cancelledPrintPrintsNothing();
     void pastedLineBreaksBecomeBlanks();
     void emptyNameAcceptedShowsError53();
-    void emptyDataFolderSavesInTheProgramFolder();
+    void emptyDataFolderOpensTheDocumentsFolder();
     void completionListClosesWithTheDialog();
     void unexpectedDialogIsClosedAndReported();
 };
 
 void TestWindowFiles::initTestCase() {
     QVERIFY2(QStringEncoder("CP932").isValid(), "the CP932 encoder is not available");
+    QVERIFY(QDir().mkpath(documents()));
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void TestWindowFiles::settingsAtStart_data() {
@@ -154,7 +163,7 @@ void TestWindowFiles::settingsAtStart_data() {
     QStringList onlyM3 = designCaptions;
     onlyM3[3] = QStringLiteral("2000 1 1");
     QTest::newRow("only M3") << QStringLiteral("M3=2000 1 1\r\n") << onlyM3
-                             << QStringLiteral("0 1 1") << QStringLiteral("%D") << QString();
+                             << QStringLiteral("0 1 1") << QString() << QString();
 
     QStringList lfOnly = designCaptions;
     lfOnly[0] = QStringLiteral("1 2 3");
@@ -163,8 +172,8 @@ void TestWindowFiles::settingsAtStart_data() {
                                   << lfOnly << QStringLiteral("1 2 3")
                                   << QStringLiteral("/srv/ruvo") << QString();
 
-    QTest::newRow("no file") << QString() << designCaptions << QStringLiteral("0 1 1")
-                             << QStringLiteral("%D") << QStringLiteral("RUVO.INI がない");
+    QTest::newRow("no file") << QString() << designCaptions << QStringLiteral("0 1 1") << QString()
+                             << QStringLiteral("RUVO.INI がない");
 }
 
 void TestWindowFiles::settingsAtStart() {
@@ -354,7 +363,7 @@ void TestWindowFiles::ctrlNWithTheFileGone() {
     QVERIFY(QFile::remove(t.iniPath()));
     t.key(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(t.text(Ctl::LMsg), QStringLiteral("RUVO.INI がない"));
-    QCOMPARE(qs(t.w->state().DtDr), t.dir.path());
+    QCOMPARE(qs(t.w->state().DtDr), QString());
     QCOMPARE(t.slotText(0), QStringLiteral("0 1 1"));
     QCOMPARE(t.slotText(2), QStringLiteral("2000 2 29"));
     QCOMPARE(t.text(Ctl::LBsYMD), QStringLiteral("1984 5 30"));
@@ -449,7 +458,7 @@ void TestWindowFiles::cancelledSaveWritesNothing() {
     for (const char* command : {"FRc", "FPsRc"}) {
         SaveDialog dialog;
         QVERIFY2(runFileCommand(t, command, SaveDialog::ChooseAndCancel, keep, &dialog), command);
-        QCOMPARE(dialog.folder, t.dir.path());
+        QCOMPARE(dialog.folder, documents()); // no data folder named
         QCOMPARE(readAll(keep), QByteArray("old\r\n"));
         QCOMPARE(t.text(Ctl::LMsg), QString());
         QCOMPARE(t.w->state().ErrVal, Variant(int32_t(32755)));
@@ -474,7 +483,7 @@ void TestWindowFiles::saveAfterRecallWritesTheLastCalculation() {
 }
 
 void TestWindowFiles::twoAppendsToANewFile() {
-    Window t;
+    Window t(QStringLiteral("DtDr=%D\r\n"));
     t.enter(QStringLiteral("1984 5 12"));
     const QString file = t.path(QStringLiteral("append.txt"));
     SaveDialog dialog;
@@ -609,15 +618,16 @@ void TestWindowFiles::emptyNameAcceptedShowsError53() {
     QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void TestWindowFiles::emptyDataFolderSavesInTheProgramFolder() {
+void TestWindowFiles::emptyDataFolderOpensTheDocumentsFolder() {
     Window t(QStringLiteral("DtDr=\r\n"));
     QCOMPARE(t.w->state().DtDr, std::u16string());
     t.enter(QStringLiteral("1984 5 12"));
     SaveDialog dialog;
     QVERIFY(
         runFileCommand(t, "FRc", SaveDialog::ChooseAndAccept, QStringLiteral("bare.txt"), &dialog));
-    QCOMPARE(dialog.folder, t.dir.path());
-    QCOMPARE(readAll(t.path(QStringLiteral("bare.txt"))), cp932(recordBlock1984May12()));
+    QCOMPARE(dialog.folder, documents());
+    QCOMPARE(readAll(documents() + QStringLiteral("/bare.txt")), cp932(recordBlock1984May12()));
+    QVERIFY(!QFile::exists(t.path(QStringLiteral("bare.txt"))));
     QCOMPARE(t.text(Ctl::LMsg), QString());
 }
 
