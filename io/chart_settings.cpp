@@ -24,26 +24,24 @@ QString errNmText(int32_t number) {
     return QStringLiteral("ErrNm=") + QString::number(number);
 }
 
-// Why the settings file could not be read; the defaults are used instead.
+// Why the settings file could not be read; the defaults are used instead. Kept short: the
+// chart window shows it on one line beside its buttons.
 QString loadProblem(int32_t number) {
     if (number == err::PathFileAccess)
-        return QStringLiteral("命式の設定ファイル chart.ini が通常のファイルではないため読みません"
-                              "  既定の設定で表示します");
+        return QStringLiteral("chart.ini が通常のファイルでないため既定の設定を使います");
     if (number == err::OutOfMemory)
-        return QStringLiteral("命式の設定ファイル chart.ini が大きすぎるため読みません"
-                              "  既定の設定で表示します");
-    return QStringLiteral("命式の設定ファイル chart.ini を読めません (") + errNmText(number) +
-           QStringLiteral(")  既定の設定で表示します");
+        return QStringLiteral("chart.ini が大きすぎるため既定の設定を使います");
+    return QStringLiteral("chart.ini を読めません ") + errNmText(number) +
+           QStringLiteral("  既定の設定を使います");
 }
 
-// Why a changed setting was not stored.
+// Why a changed setting was not stored; the choice still holds for this run.
 QString saveProblem(int32_t number) {
-    const QString reason = number == 0 ? QStringLiteral("保存する場所がありません")
+    const QString reason = number == 0 ? QStringLiteral("設定の保存先がありません")
                            : number == err::PathFileAccess
-                               ? QStringLiteral("chart.ini が通常のファイルではありません")
-                               : errNmText(number);
-    return QStringLiteral("命式の設定を保存できません (") + reason +
-           QStringLiteral(")  この設定は今回の実行中だけ有効です");
+                               ? QStringLiteral("chart.ini が通常のファイルでないため保存しません")
+                               : QStringLiteral("設定を保存できません ") + errNmText(number);
+    return reason + QStringLiteral(" (今回だけ有効)");
 }
 
 // An enum stored as its number, the default when missing or out of its range.

@@ -60,7 +60,8 @@ struct Chart {
     }
 };
 
-const QString kThisRunOnly = QStringLiteral("この設定は今回の実行中だけ有効です");
+// The end of the message of a change that was not stored.
+const QString kThisRunOnly = QStringLiteral("(今回だけ有効)");
 
 enum class Special { Fifo, Socket, LinkToFifo, LinkToDevice };
 enum class SaveFault { IniIsFolder, IniReadOnly, FolderReadOnly, ConfigIsFile, NoHome, DiskFull };
@@ -143,7 +144,7 @@ void TestChartSettings::specialFileIsLeftAlone() {
 
     HangGuard guard("opening the chart window over a special chart.ini");
     Chart c;
-    QVERIFY(c.message().contains(QStringLiteral("通常のファイルではない")));
+    QVERIFY(c.message().contains(QStringLiteral("通常のファイルでない")));
     c.action("lateRat1")->trigger();
 
     // The choice holds for this run, the window says it is not stored, the node is untouched.
@@ -159,7 +160,7 @@ void TestChartSettings::specialFileIsLeftAlone() {
     // Opened again, the window keeps this run's choice and does not repeat the message.
     c.reopen();
     QCOMPARE(c.lateRat(), chart::LateRat::DayAt23);
-    QVERIFY(!c.message().contains(QStringLiteral("通常のファイルではない")));
+    QVERIFY(!c.message().contains(QStringLiteral("通常のファイルでない")));
 }
 
 void TestChartSettings::oversizedFileGivesDefaults_data() {
