@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <cmath>
 #include <new>
@@ -35,10 +36,17 @@ QString loadProblem(int32_t number) {
            QStringLiteral("  既定の設定を使います");
 }
 
-// Why a changed setting was not stored; the choice still holds for this run.
-QString saveProblem(int32_t number) {
-    const QString reason = number == 0 ? QStringLiteral("設定の保存先がありません")
-                           : number == err::PathFileAccess
+// True when something other than a regular file (links followed) has the name path.
+bool isSpecialFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
+// Why a changed setting was not stored; the choice still holds for this run. Error 75 also
+// stands for a file the writer declined, so the text of a special file goes by what is there.
+QString saveProblem(const QString& path, int32_t number) {
+    const QString reason = path.isEmpty() ? QStringLiteral("設定の保存先がありません")
+                           : number == err::PathFileAccess && isSpecialFile(path)
                                ? QStringLiteral("chart.ini が通常のファイルでないため保存しません")
                                : QStringLiteral("設定を保存できません ") + errNmText(number);
     return reason + QStringLiteral(" (今回だけ有効)");
@@ -222,7 +230,7 @@ bool saveChartSettings(const chart::Settings& before, const chart::Settings& aft
     int32_t number = 0;
     const QString path = chartSettingsPath();
     if (path.isEmpty()) {
-        if (problem) *problem = saveProblem(0);
+        if (problem) *problem = saveProblem(path, 0);
         return false;
     }
     try {
@@ -236,7 +244,7 @@ bool saveChartSettings(const chart::Settings& before, const chart::Settings& aft
     } catch (const std::bad_alloc&) {
         number = err::OutOfMemory;
     }
-    if (problem) *problem = saveProblem(number);
+    if (problem) *problem = saveProblem(path, number);
     return false;
 }
 

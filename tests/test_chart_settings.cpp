@@ -246,6 +246,9 @@ void TestChartSettings::failedSaveIsReported() {
     QCOMPARE(c.lateRat(), chart::LateRat::DayAt23);
     QVERIFY(c.action("lateRat1")->isChecked());
     QVERIFY2(c.message().contains(kThisRunOnly), qPrintable(c.message()));
+    // Only a folder in the file's place is named as "not a regular file".
+    QCOMPARE(c.message().contains(QStringLiteral("通常のファイルでない")),
+             fault == SaveFault::IniIsFolder);
 
     // Nothing was stored: the next window starts from the defaults.
     QFile::setPermissions(cf.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
