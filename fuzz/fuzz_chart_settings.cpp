@@ -36,7 +36,7 @@ chart::Settings chosen(const uint8_t* h) {
     s.summerTimeFix = (h[4] & 1) != 0;
     // Mostly the default, else any longitude of the range, fractions included.
     const auto raw = static_cast<int16_t>(h[5] | (h[6] << 8));
-    if ((h[7] & 1) != 0) s.longitude = raw / 32767.0 * 180.0;
+    if ((h[7] & 1) != 0) s.longitude = raw / 32768.0 * 180.0; // -180 up to just under 180
     return s;
 }
 
