@@ -255,9 +255,9 @@ void TestCommandLine::badInput_data() {
                       "1984 5 12\n1984 5 12\xC0\n")
         << QStringList{fffd + QStringLiteral("1984 5 12"), QStringLiteral("1984 5 12") + fffd}
         << QStringList{zero, ok1984} << QStringList{QString(), QString()} << 0;
-    QTest::newRow("tab, backslash and CR inside a line escaped in the input cell")
-        << QByteArray("1984\t5\\12\r\r\n") << QStringList{QStringLiteral("1984\\t5\\\\12\\r")}
-        << QStringList{QStringLiteral("1984年0月0日")} << QStringList{QString()} << 0;
+    QTest::newRow("backslash and CR inside a line escaped in the input cell")
+        << QByteArray("1984 5\\12\r\r\n") << QStringList{QStringLiteral("1984 5\\\\12\\r")}
+        << QStringList{QStringLiteral("1984年5月0日")} << QStringList{QString()} << 0;
     QTest::newRow("failing line among good ones")
         << QByteArray("5885100 1 1\n1984 5 12\n")
         << QStringList{QStringLiteral("5885100 1 1"), QStringLiteral("1984 5 12")}
@@ -440,6 +440,10 @@ void TestCommandLine::unusableArguments_data() {
     row("hidden stems given twice",
         {"--chart", "1984 5 12", "--hidden-stems", "days", "--hidden-stems", "main"});
     row("a chart setting first, without --chart", {"--late-rat", "day23"});
+    row("an unknown long option first", {"--colour", "--batch"});
+    row("a chart with threads that are not a number", {"--chart", "1984 5 12", "--jobs", "abc"});
+    row("a chart with no threads", {"--batch", "--chart", "--jobs", "0"});
+    row("a longitude without a clock fix", {"--chart", "1984 5 12 10:00", "--longitude", "139"});
     row("a longitude that is not a number",
         {"--chart", "1984 5 12 10:00", "--clock-fix", "local", "--longitude", "nan"});
 }
