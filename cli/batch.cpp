@@ -8,6 +8,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -148,15 +150,30 @@ public:
             free_.push_back(&c);
         // As many workers as can be made, up to the number asked for; the writer first, since
         // without it nothing is written.
+        int why = 0;
         try {
             writer_ = std::thread([this] { write(); });
-            for (unsigned t = 0; t < threads; ++t)
-                workers_.emplace_back([this] { work(); });
-        } catch (const std::system_error& e) {
-            if (workers_.empty()) {
-                stop();
-                throw ThreadFailure{e.code().value()};
+            for (unsigned t = 0; t < threads; ++t) {
+                {
+                    std::lock_guard lock(m_);
+                    ++liveWorkers_;
+                }
+                try {
+                    workers_.emplace_back([this] { work(); });
+                } catch (...) {
+                    std::lock_guard lock(m_);
+                    --liveWorkers_;
+                    throw;
+                }
             }
+        } catch (const std::system_error& e) {
+            why = e.code().value();
+        } catch (const std::bad_alloc&) {
+            why = ENOMEM;
+        }
+        if (why != 0 && workers_.empty()) {
+            stop();
+            throw ThreadFailure{why};
         }
     }
 
@@ -255,8 +272,21 @@ private:
     }
 
     void work() {
+        std::optional<Worker> made;
         try {
-            Worker w(st_);
+            made.emplace(st_);
+        } catch (const std::bad_alloc&) {
+            // A thread without memory for its own state leaves the work to the others.
+            {
+                std::lock_guard lock(m_);
+                if (--liveWorkers_ == 0 && !error_)
+                    error_ = std::make_exception_ptr(ThreadFailure{ENOMEM});
+            }
+            cv_.notify_all();
+            return;
+        }
+        Worker& w = *made;
+        try {
             for (;;) {
                 Chunk* c = nullptr;
                 {
@@ -319,6 +349,7 @@ private:
     std::vector<Chunk*> free_;
     std::deque<Chunk*> work_;
     uint64_t chunks_ = 0;
+    unsigned liveWorkers_ = 0; // workers started and not given up for want of memory
     bool readingDone_ = false;
     std::exception_ptr error_;
     std::mutex m_;

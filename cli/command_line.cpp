@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +224,8 @@ int runBatchMode(const Options& o, int argc, char* argv[]) {
     } catch (const IoFailure& e) {
         if (reader.failed()) return inputFailed(name, e);
         return outputFailed(e);
+    } catch (const std::bad_alloc&) {
+        return fail(tr2("メモリが足りません", "out of memory"));
     } catch (const ThreadFailure& e) {
         return fail(
             tr2("計算のスレッドを作れません: %1", "cannot start the calculation threads: %1")

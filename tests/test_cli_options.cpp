@@ -72,7 +72,8 @@ void TestCliOptions::usageErrors_data() {
         {"--chart", "1984 5 12", "--clock-fix", "NONE", "--longitude", "139.5"},
         "--longitude goes with --clock-fix");
     row("a longitude out of range",
-        {"--chart", "1984 5 12", "--clock-fix", "local", "--longitude", "181"}, "--longitude takes");
+        {"--chart", "1984 5 12", "--clock-fix", "local", "--longitude", "181"},
+        "--longitude takes");
     row("no header without tsv", {"--batch", "--no-header"}, "--no-header goes with --format tsv");
     row("a chart option without the chart", {"--batch", "--late-rat", "day23"},
         "--late-rat goes with --chart");
@@ -238,11 +239,11 @@ void TestCliOptions::unencodableTextNeverWritten() {
     TextSink sink(Encoding::Cp932);
     const std::unique_ptr<ResultFormat> tsv = makeTsvFormat();
     QVERIFY(writeEncodable(*tsv, sink, DateResult{0, u"1984 5 12", true, s, u""}));
-    QVERIFY(!writeEncodable(*tsv, sink,
-                            DateResult{1, u"é ♥ 😀 1984 5 12", true, s, u"", u"id\tx\t"}));
+    QVERIFY(
+        !writeEncodable(*tsv, sink, DateResult{1, u"é ♥ 😀 1984 5 12", true, s, u"", u"id\tx\t"}));
     QStringDecoder fromCp932("CP932");
-    const QString text = fromCp932(QByteArray(sink.bytes().view().data(),
-                                              qsizetype(sink.bytes().view().size())));
+    const QString text =
+        fromCp932(QByteArray(sink.bytes().view().data(), qsizetype(sink.bytes().view().size())));
     QVERIFY(!text.contains(QChar(0xFFFD)));
     const QStringList rows = text.split(QStringLiteral("\r\n"));
     QCOMPARE(rows.size(), 3); // the good row, the failed one, nothing after the last line end
