@@ -101,8 +101,9 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
 区別しません。
 
 計算に失敗した日付は、結果の代わりにプログラムのエラー文 ("6  オーバーフローしました。"
-など) になり、残りの日付の計算は続きます。入力が大きいときは、標準エラーが端末であれば
-進み具合を表示します。
+など) になり、残りの日付の計算は続きます。--encoding cp932 で書けない文字のある行も
+失敗になります (代わりのバイトは書きません)。入力が大きいときは、標準エラーが端末で
+標準出力がその端末でなければ、進み具合を表示します。
 
 終了コード: 0 すべて計算できた、1 計算に失敗した日付がある、
             2 引数が使えない・入力が読めない・出力が書けない
@@ -163,8 +164,10 @@ are written unchanged as the first columns of its output row (so an ID travels w
 Option values are read in any case.
 
 A date whose calculation fails gives the program's error text in place of its result
-("6  オーバーフローしました。"), and the other dates are still calculated. With a large input
-and standard error on a terminal, a progress bar shows there.
+("6  オーバーフローしました。"), and the other dates are still calculated. So does a line with
+a character --encoding cp932 cannot write (no substitute bytes are written). With a large
+input, standard error on a terminal and standard output not on that terminal, a progress bar
+shows there.
 
 Exit status: 0 every date calculated; 1 some date failed; 2 unusable arguments, an unreadable
 input or a failed output.

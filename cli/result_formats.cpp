@@ -161,30 +161,22 @@ InputColumns splitColumns(std::u16string_view line) {
     return {line.substr(0, tab + 1), line.substr(tab + 1)};
 }
 
-namespace {
-
-// The whole numbers of text between blanks (half- or full-width); nullopt when a word is not
-// one, or there are more than three.
-std::optional<std::array<int64_t, 3>> threeNumbers(std::u16string_view text) {
+std::optional<std::array<int32_t, 3>> readRealDate(std::u16string_view text) {
     std::array<int64_t, 3> v{};
     size_t count = 0;
     size_t i = 0;
-    const auto blank = [&](size_t k) { return text[k] == u' ' || text[k] == u'\u3000'; };
     while (i < text.size()) {
-        if (blank(i)) {
+        if (text[i] == u' ') {
             ++i;
             continue;
         }
         if (count == 3) return std::nullopt;
-        bool negative = false;
-        if (text[i] == u'-') {
-            negative = count == 0; // only the year may be negative
-            if (!negative) return std::nullopt;
-            ++i;
-        }
+        const bool negative = text[i] == u'-';
+        if (negative && count != 0) return std::nullopt; // only the year may be negative
+        if (negative) ++i;
         int64_t n = 0;
         size_t digits = 0;
-        for (; i < text.size() && !blank(i); ++i, ++digits) {
+        for (; i < text.size() && text[i] != u' '; ++i, ++digits) {
             if (text[i] < u'0' || text[i] > u'9' || digits >= 12) return std::nullopt;
             n = n * 10 + (text[i] - u'0');
         }
@@ -192,20 +184,14 @@ std::optional<std::array<int64_t, 3>> threeNumbers(std::u16string_view text) {
         v[count++] = negative ? -n : n;
     }
     if (count != 3) return std::nullopt;
-    return v;
-}
-
-} // namespace
-
-bool isRealDate(std::u16string_view text) {
-    const std::optional<std::array<int64_t, 3>> ymd = threeNumbers(text);
-    if (!ymd) return false;
-    const auto [y, m, d] = *ymd;
-    if (y < INT32_MIN || y > INT32_MAX || m < 1 || m > 12 || d < 1) return false;
+    const auto [y, m, d] = v;
+    if (y < INT32_MIN || y > INT32_MAX || m < 1 || m > 12 || d < 1) return std::nullopt;
     constexpr std::array<int, 13> kDays{0, 31, 0, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int64_t last =
         m == 2 ? februaryDays(static_cast<int32_t>(y)) : kDays[static_cast<size_t>(m)];
-    return d <= last;
+    if (d > last) return std::nullopt;
+    return std::array<int32_t, 3>{static_cast<int32_t>(y), static_cast<int32_t>(m),
+                                  static_cast<int32_t>(d)};
 }
 
 } // namespace ruvo

@@ -6,7 +6,9 @@
 #include "text_sink.h"
 
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace ruvo {
@@ -64,10 +66,13 @@ struct InputColumns {
 };
 InputColumns splitColumns(std::u16string_view line);
 
-// True when text is a real date of the calendar the program counts in: "Y M D", three whole
-// numbers (the year may be negative) between half- or full-width blanks, the month 1 to 12 and
-// the day within its month.
-bool isRealDate(std::u16string_view text);
+// Year, month and day when text is a real date of the calendar the program counts in: "Y M D",
+// three whole numbers (the year may be negative) between ASCII blanks, as the date box reads
+// them, the month 1 to 12 and the day within its month; nullopt otherwise.
+std::optional<std::array<int32_t, 3>> readRealDate(std::u16string_view text);
+inline bool isRealDate(std::u16string_view text) {
+    return readRealDate(text).has_value();
+}
 
 // The message of a line that is not a real date (--strict).
 inline constexpr std::u16string_view kNotADate =

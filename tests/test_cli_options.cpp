@@ -207,7 +207,10 @@ void TestCliOptions::realDates_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("real");
     QTest::newRow("plain") << "1984 5 12" << true;
-    QTest::newRow("blanks around, full-width blank") << "  1984\u30005  12 " << true;
+    QTest::newRow("blanks around and between") << "  1984 5  12 " << true;
+    QTest::newRow("leading zeros") << "1984 05 012" << true;
+    QTest::newRow("a full-width blank, which ends the date box's reading")
+        << "1984\u30005 12" << false;
     QTest::newRow("29 February of a leap year") << "2000 2 29" << true;
     QTest::newRow("29 February of a century") << "1900 2 29" << false;
     QTest::newRow("30 February") << "1984 2 30" << false;
