@@ -5,8 +5,8 @@
 #include "calc_state.h"
 #include "text_sink.h"
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>

@@ -75,15 +75,14 @@ void checkLine(std::string_view bytes, DateRunner& runner) {
     if (real && ok) {
         // The strict rule and the date box read the same three numbers.
         const auto [y, m, d] = *real;
-        FUZZ_CHECK(runner.state().RcDate == fuzz::decimal(y) + u"年" + fuzz::decimal(m) + u"月" +
-                                                fuzz::decimal(d) + u"日");
+        FUZZ_CHECK(runner.state().RcDate ==
+                   fuzz::decimal(y) + u"年" + fuzz::decimal(m) + u"月" + fuzz::decimal(d) + u"日");
     }
 
     for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932}) {
         TextSink sink(encoding);
         const std::unique_ptr<ResultFormat> tsv = makeTsvFormat();
-        const DateResult r{0,  columns.date, ok, runner.state(), runner.message(),
-                           columns.prefix};
+        const DateResult r{0, columns.date, ok, runner.state(), runner.message(), columns.prefix};
         const bool written = writeEncodable(*tsv, sink, r);
         const std::vector<std::u16string> rows = rowsOf(sink, encoding);
         FUZZ_CHECK(rows.size() == 1);
