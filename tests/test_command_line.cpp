@@ -639,6 +639,28 @@ void TestCommandLine::threadsThatCannotBeMade() {
     QCOMPARE(many.err, QByteArray());
     QCOMPARE(many.status, 0);
     QVERIFY(many.out == one.out);
+
+    // A user allowed 30 processes and threads in all (as root, run as nobody): the threads that
+    // could be made do the work; if that user has none left, a message and status 2.
+    if (::geteuid() != 0) QSKIP("the process limit of another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (setpriv.isEmpty() || bash.isEmpty()) QSKIP("no setpriv or bash here");
+    const Run nobody =
+        runProcess(setpriv,
+                   QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), bash, QStringLiteral("-c"),
+                               QStringLiteral("ulimit -u 30; exec \"$0\" \"$@\""), kProgram} +
+                       args + QStringList{QStringLiteral("64")},
+                   input, englishEnvironment());
+    if (nobody.status == 2) {
+        QVERIFY2(nobody.err.contains("cannot start the calculation threads"),
+                 nobody.err.constData());
+    } else {
+        QCOMPARE(nobody.err, QByteArray());
+        QCOMPARE(nobody.status, 0);
+        QVERIFY(nobody.out == one.out);
+    }
 }
 
 void TestCommandLine::fileSizeLimit() {
