@@ -14,16 +14,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 #include <QString>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
