@@ -224,9 +224,14 @@ int runBatchMode(const Options& o, int argc, char* argv[]) {
     } catch (const std::bad_alloc&) {
         return fail(tr2("メモリが足りません", "out of memory"));
     } catch (const ThreadFailure& e) {
+        QString why = QString::fromLocal8Bit(std::strerror(e.errnoValue));
+        if (japanese() && e.errnoValue == EAGAIN)
+            why = QStringLiteral("プロセスとスレッドの数が上限に達しています");
+        else if (japanese() && e.errnoValue == ENOMEM)
+            why = QStringLiteral("メモリが足りません");
         return fail(
             tr2("計算のスレッドを作れません: %1", "cannot start the calculation threads: %1")
-                .arg(QString::fromLocal8Bit(std::strerror(e.errnoValue))));
+                .arg(why));
     }
     return totals.failed == 0 ? kExitOk : kExitDateFailed;
 }

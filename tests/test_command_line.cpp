@@ -653,6 +653,18 @@ void TestCommandLine::threadsThatCannotBeMade() {
                                QStringLiteral("ulimit -u 30; exec \"$0\" \"$@\""), kProgram} +
                        args + QStringList{QStringLiteral("64")},
                    input, englishEnvironment());
+    // Allowed one, which the program itself is: no thread at all, a message and status 2.
+    const Run none =
+        runProcess(setpriv,
+                   QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), bash, QStringLiteral("-c"),
+                               QStringLiteral("ulimit -u 1; exec \"$0\" \"$@\""), kProgram} +
+                       args + QStringList{QStringLiteral("4")},
+                   input, englishEnvironment());
+    QCOMPARE(none.status, 2);
+    QCOMPARE(none.out, qs(tsvHeading()).toUtf8() + '\n'); // the heading row only
+    QVERIFY2(none.err.startsWith("ruvo: cannot start the calculation threads"),
+             none.err.constData());
     if (nobody.status == 2) {
         QVERIFY2(nobody.err.contains("cannot start the calculation threads"),
                  nobody.err.constData());
