@@ -150,31 +150,35 @@ public:
             free_.push_back(&c);
         // As many workers as can be made, up to the number asked for; the writer first, since
         // without it nothing is written.
+        // Every worker asked for counts as live until it is found not to be: a worker that gives
+        // up early must not end the batch while others are still being made.
+        {
+            std::lock_guard lock(m_);
+            liveWorkers_ = threads;
+        }
         int why = 0;
         try {
             writer_ = std::thread([this] { write(); });
-            for (unsigned t = 0; t < threads; ++t) {
-                {
-                    std::lock_guard lock(m_);
-                    ++liveWorkers_;
-                }
-                try {
-                    workers_.emplace_back([this] { work(); });
-                } catch (...) {
-                    std::lock_guard lock(m_);
-                    --liveWorkers_;
-                    throw;
-                }
-            }
+            for (unsigned t = 0; t < threads; ++t)
+                workers_.emplace_back([this] { work(); });
         } catch (const std::system_error& e) {
             why = e.code().value();
         } catch (const std::bad_alloc&) {
             why = ENOMEM;
         }
-        if (why != 0 && workers_.empty()) {
+        if (why == 0) return;
+        if (workers_.empty()) {
             stop();
             throw ThreadFailure{why};
         }
+        bool none = false;
+        {
+            std::lock_guard lock(m_);
+            liveWorkers_ -= threads - static_cast<unsigned>(workers_.size());
+            none = liveWorkers_ == 0;
+            if (none && !error_) error_ = std::make_exception_ptr(ThreadFailure{ENOMEM});
+        }
+        if (none) cv_.notify_all();
     }
 
     BatchTotals run() {
