@@ -50,11 +50,13 @@ bool isWritableFolder(const QString& path) {
 }
 
 // The folder the save dialog opens in: the data folder when it names a folder the user may
-// write to; otherwise (none named, or one that is missing or not writable) the user's documents
-// folder, or the home folder without one, and never the program's folder, which an installed
-// program does not share with its users.
-std::u16string dialogFolder(const CalcState& s) {
-    if (!s.DtDr.empty() && isWritableFolder(QString::fromStdU16String(s.DtDr))) return s.DtDr;
+// write to other than the program's; otherwise (no DtDr in the settings, which leaves the
+// program's folder, or a data folder that is missing or not writable) the user's documents
+// folder, or the home folder without one. Results never land beside an installed program.
+std::u16string dialogFolder(const CalcState& s, const Form& f) {
+    if (!s.DtDr.empty() && s.DtDr != f.programFolder() &&
+        isWritableFolder(QString::fromStdU16String(s.DtDr)))
+        return s.DtDr;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdU16String();
     return QDir::homePath().toStdU16String();
@@ -88,7 +90,7 @@ void TxtSvCmDlg(CalcState& s, Form& f) {
     // The lines come from the last calculation, not from what the screen shows now.
     ChRc(s);
     try {
-        const std::optional<std::u16string> path = f.askSaveFile(dialogFolder(s));
+        const std::optional<std::u16string> path = f.askSaveFile(dialogFolder(s, f));
         if (!path) throw RuvoError(err::Cancelled);
         writeRecordFile(QString::fromStdU16String(*path), s.SvMode, recordLines(s));
     } catch (const RuvoError& e) {

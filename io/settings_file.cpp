@@ -286,7 +286,7 @@ void INILoad(CalcState& s, Form& f) {
     if (s.INILoading) return; // started from an event handled inside a running load
     LoadGuard guard(s);
 
-    s.DtDr.clear(); // no data folder named: the save dialog opens in the documents folder
+    s.DtDr = f.programFolder();
     s.Mmry[0] = kDefaultBaseDate; // LBsYMD keeps its caption until the file names M0
     INIFOpn(s, f);
     if (s.ErrNm != 0) return;

@@ -126,6 +126,7 @@ class ExportTest : public QObject {
 private slots:
     void saveWritesTheRecordLinesInCp932() {
         FolderWindow t;
+        t.f.folder = u16(t.path("program")); // the data folder is not the program's
         t.s.DtDr = t.dir.path().toStdU16String();
         const QString path = t.path("result.txt");
         t.f.saveAnswer = path.toStdU16String();
@@ -258,6 +259,7 @@ private slots:
     void cancelWritesNothing() {
         QFETCH(int, mode);
         FolderWindow t;
+        t.f.folder = u16(t.path("program")); // the data folder is not the program's
         t.s.DtDr = t.dir.path().toStdU16String();
         writeBytes(t.path("result.txt"), "old\r\n");
         const auto before = snapshot(t.dir.path());
@@ -535,13 +537,14 @@ private slots:
             QStringList{"pipe.txt"});
     }
 
-    // Without a data folder of the user's (none named, or one that is missing, not a folder or
-    // not writable) the dialog opens in the documents folder, not beside the program.
+    // Without a data folder of the user's (none named, the program's folder that a missing DtDr
+    // leaves, or one that is missing, not a folder or not writable) the dialog opens in the
+    // documents folder, not beside the program.
     void dialogOpensInTheDocumentsFolderWithoutADataFolder_data() {
         QTest::addColumn<QString>("dataFolder");
         QTest::addColumn<bool>("used");
         QTest::newRow("empty") << QString() << false;
-        QTest::newRow("the program's folder, named") << "program" << true;
+        QTest::newRow("the program's folder (no DtDr)") << "program" << false;
         QTest::newRow("missing folder") << "missing" << false;
         QTest::newRow("a regular file") << "plain.txt" << false;
         QTest::newRow("a read-only folder") << "readonly" << false;

@@ -307,7 +307,7 @@ void TestSettings::loadMissingFile() {
 
     QCOMPARE(pf.s.ErrNm, 53);
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"RUVO.INI がない");
-    QCOMPARE(qs(pf.s.DtDr), QString()); // no data folder named
+    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
     QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
     QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), QString());
     QCOMPARE(qs(pf.f.text(Ctl::LM1)), u"1234 56 78");
@@ -330,7 +330,7 @@ void TestSettings::loadOnlyM3() {
     QCOMPARE(pf.s.ErrNm, 0);
     QCOMPARE(qs(pf.s.Mmry[3]), u"2000 1 1");
     QCOMPARE(qs(pf.f.text(Ctl::LM3)), u"2000 1 1");
-    QCOMPARE(qs(pf.s.DtDr), QString());
+    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
     QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
     QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), u"old 0");
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10}) {
@@ -398,7 +398,7 @@ void TestSettings::loadFile() {
 
     QCOMPARE(pf.s.ErrNm, 0);
     QVERIFY(!pf.f.texts.contains(Ctl::LMsg));
-    QCOMPARE(qs(pf.s.DtDr), dataFolder);
+    QCOMPARE(qs(pf.s.DtDr), dataFolder.isEmpty() ? pf.dir.path() : dataFolder);
     QCOMPARE(qs(pf.f.text(Ctl::LBsYMD)), baseCaption);
     for (int n = 0; n <= 10; ++n) {
         QCOMPARE(qs(pf.s.Mmry[static_cast<std::size_t>(n)]), slotTexts[n]);
@@ -459,7 +459,7 @@ void TestSettings::loadUnreadableFile() {
     QCOMPARE(pf.s.ErrNm, number);
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"エラー  ErrNm="_s + QString::number(number));
     QCOMPARE(qs(pf.s.INIBuf), u"previous");
-    QCOMPARE(qs(pf.s.DtDr), QString());
+    QCOMPARE(qs(pf.s.DtDr), pf.dir.path());
     QCOMPARE(qs(pf.s.Mmry[0]), u"0 1 1");
     QCOMPARE(qs(pf.s.Mmry[1]), u"old 1");
 

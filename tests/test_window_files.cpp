@@ -163,7 +163,7 @@ void TestWindowFiles::settingsAtStart_data() {
     QStringList onlyM3 = designCaptions;
     onlyM3[3] = QStringLiteral("2000 1 1");
     QTest::newRow("only M3") << QStringLiteral("M3=2000 1 1\r\n") << onlyM3
-                             << QStringLiteral("0 1 1") << QString() << QString();
+                             << QStringLiteral("0 1 1") << QStringLiteral("%D") << QString();
 
     QStringList lfOnly = designCaptions;
     lfOnly[0] = QStringLiteral("1 2 3");
@@ -172,8 +172,8 @@ void TestWindowFiles::settingsAtStart_data() {
                                   << lfOnly << QStringLiteral("1 2 3")
                                   << QStringLiteral("/srv/ruvo") << QString();
 
-    QTest::newRow("no file") << QString() << designCaptions << QStringLiteral("0 1 1") << QString()
-                             << QStringLiteral("RUVO.INI がない");
+    QTest::newRow("no file") << QString() << designCaptions << QStringLiteral("0 1 1")
+                             << QStringLiteral("%D") << QStringLiteral("RUVO.INI がない");
 }
 
 void TestWindowFiles::settingsAtStart() {
@@ -363,7 +363,7 @@ void TestWindowFiles::ctrlNWithTheFileGone() {
     QVERIFY(QFile::remove(t.iniPath()));
     t.key(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(t.text(Ctl::LMsg), QStringLiteral("RUVO.INI がない"));
-    QCOMPARE(qs(t.w->state().DtDr), QString());
+    QCOMPARE(qs(t.w->state().DtDr), t.dir.path());
     QCOMPARE(t.slotText(0), QStringLiteral("0 1 1"));
     QCOMPARE(t.slotText(2), QStringLiteral("2000 2 29"));
     QCOMPARE(t.text(Ctl::LBsYMD), QStringLiteral("1984 5 30"));
@@ -458,7 +458,7 @@ void TestWindowFiles::cancelledSaveWritesNothing() {
     for (const char* command : {"FRc", "FPsRc"}) {
         SaveDialog dialog;
         QVERIFY2(runFileCommand(t, command, SaveDialog::ChooseAndCancel, keep, &dialog), command);
-        QCOMPARE(dialog.folder, documents()); // no data folder named
+        QCOMPARE(dialog.folder, documents()); // not the program's folder, which DtDr holds
         QCOMPARE(readAll(keep), QByteArray("old\r\n"));
         QCOMPARE(t.text(Ctl::LMsg), QString());
         QCOMPARE(t.w->state().ErrVal, Variant(int32_t(32755)));
@@ -483,9 +483,10 @@ void TestWindowFiles::saveAfterRecallWritesTheLastCalculation() {
 }
 
 void TestWindowFiles::twoAppendsToANewFile() {
-    Window t(QStringLiteral("DtDr=%D\r\n"));
+    Window t(QStringLiteral("DtDr=%D/data\r\n"));
+    QVERIFY(QDir().mkdir(t.path(QStringLiteral("data"))));
     t.enter(QStringLiteral("1984 5 12"));
-    const QString file = t.path(QStringLiteral("append.txt"));
+    const QString file = t.path(QStringLiteral("data/append.txt"));
     SaveDialog dialog;
     QVERIFY(runFileCommand(t, "FPsRc", SaveDialog::ChooseAndAccept, file, &dialog));
     QCOMPARE(readAll(file), cp932(QStringLiteral("\r\n") + recordBlock1984May12()));
