@@ -1,12 +1,15 @@
 #include "chart_command.h"
 
 #include "batch.h"
+#include "chart_boundary.h"
+#include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
 
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 namespace ruvo::cli {
 
@@ -19,6 +22,13 @@ std::optional<int32_t> wholeNumber(const QString& t) {
     bool ok = false;
     const int v = t.toInt(&ok, 10);
     return ok ? std::optional<int32_t>(v) : std::nullopt;
+}
+
+// The day the chart is read for: the 鑑定年 given, or the default for the birth.
+chart::Today readingDayOf(const chart::Chart& c, const ChartRun& run) {
+    const chart::Today today = chartToday();
+    return chart::readingDay(
+        run.readingYear.value_or(chart::defaultReadingYear(c.birth.year, today.year)), today);
 }
 
 } // namespace
@@ -90,7 +100,7 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
     if (run.tsv) {
         sink.line(chart::tsvRow(*c));
     } else {
-        const std::u16string all = chart::chartText(*c, chartToday());
+        const std::u16string all = chart::chartText(*c, readingDayOf(*c, run));
         size_t start = 0;
         while (start < all.size()) {
             const size_t end = all.find(u'\n', start);
@@ -99,6 +109,32 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
         }
     }
     return true;
+}
+
+int writeChartPdfFile(std::u16string_view text, const ChartRun& run) {
+    std::u16string error;
+    std::optional<chart::Birth> b = parseBirth(text, false, error);
+    std::optional<chart::Chart> c;
+    if (b) {
+        b->sex = run.sex;
+        try {
+            b->inSummerTime = inJapanSummerTime(b->year, b->month, b->day, b->hour, b->minute);
+            c = chart::makeChart(*b, run.settings);
+        } catch (const chart::ChartError& e) {
+            error = QString::fromUtf8(e.what()).toStdU16String();
+        }
+    }
+    if (!c) {
+        std::fprintf(stderr, "ruvo: %s\n",
+                     QString::fromStdU16String(error).toLocal8Bit().constData());
+        return 1;
+    }
+    if (const std::optional<QString> failed =
+            writeChartPdf(run.pdfFile, *c, {readingDayOf(*c, run), QString()})) {
+        std::fprintf(stderr, "ruvo: %s\n", failed->toLocal8Bit().constData());
+        return 3;
+    }
+    return 0;
 }
 
 uint64_t runChartBatch(LineReader& in, int outFd, const ChartRun& run) {

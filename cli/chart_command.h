@@ -6,6 +6,7 @@
 #include "line_reader.h"
 #include "text_sink.h"
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ struct ChartRun {
     chart::Sex sex = chart::Sex::None; // for --chart; a batch line names its own
     bool tsv = false;
     Encoding encoding = Encoding::Utf8;
+    std::optional<int32_t> readingYear; // 鑑定年; none: this year, or age 30 before 1900
+    QString pdfFile;                    // --pdf: the printed page instead of the text
 };
 
 // A birth read from "Y M D [HH:MM] [M|F]" (blanks between; 男/女 too); the sex only where
@@ -26,6 +29,10 @@ std::optional<chart::Birth> parseBirth(std::u16string_view text, bool allowSex,
 
 // Writes one birth's chart (or its error text) to sink; false when it could not be charted.
 bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, bool allowSex);
+
+// --chart ... --pdf FILE: the chart's printed page as a PDF file. 0 on success; otherwise the
+// reason is written to standard error and the exit status returned.
+int writeChartPdfFile(std::u16string_view text, const ChartRun& run);
 
 // --batch --chart: every line of in, the TSV header once; returns the number of failed lines.
 // Throws IoFailure when reading or writing fails.

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QString>
 #include <array>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -260,16 +262,20 @@ std::optional<int> parseArguments(const QStringList& args, Options& o) {
     const QCommandLineOption hidden(QStringLiteral("hidden-stems"), QString(), QStringLiteral("H"));
     const QCommandLineOption rounding(QStringLiteral("age-rounding"), QString(),
                                       QStringLiteral("R"));
+    const QCommandLineOption readingYear(QStringLiteral("reading-year"), QString(),
+                                         QStringLiteral("YEAR"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("FILE"));
     p.addOptions({help, version, record, batch, correction, encoding, format, jobs, chart, sex,
-                  lateRat, clockFix, longitude, summerFix, hidden, rounding});
+                  lateRat, clockFix, longitude, summerFix, hidden, rounding, readingYear, pdf});
     p.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("[FILE]"));
 
     if (!p.parse(args)) return usageError(p.errorText());
     if (p.isSet(help)) return printOutput(QString::fromUtf8(japanese() ? kHelpJa : kHelpEn));
     if (p.isSet(version))
         return printOutput(QStringLiteral("ruvo %1\n").arg(QCoreApplication::applicationVersion()));
-    for (const QCommandLineOption* single : {&record, &correction, &encoding, &format, &jobs, &sex,
-                                             &lateRat, &clockFix, &longitude, &hidden, &rounding}) {
+    for (const QCommandLineOption* single :
+         {&record, &correction, &encoding, &format, &jobs, &sex, &lateRat, &clockFix, &longitude,
+          &hidden, &rounding, &readingYear, &pdf}) {
         if (p.values(*single).size() > 1)
             return usageError(tr2("--%1 は 1 回だけ指定できます", "--%1 is given more than once")
                                   .arg(single->names().constLast()));
@@ -345,6 +351,22 @@ std::optional<int> parseArguments(const QStringList& args, Options& o) {
             r.settings.longitude = lon;
         }
         r.settings.summerTimeFix = p.isSet(summerFix);
+        if (p.isSet(readingYear)) {
+            bool ok = false;
+            const int y = p.value(readingYear).toInt(&ok);
+            if (!ok || y < ComputedTermFirstYear || y > 2300)
+                return usageError(tr2("--reading-year は 1583 から 2300 の年です: %1",
+                                      "--reading-year takes a year from 1583 to 2300, not: %1")
+                                      .arg(p.value(readingYear)));
+            r.readingYear = y;
+        }
+        if (p.isSet(pdf)) {
+            if (o.batch || p.isSet(format) || p.value(pdf).isEmpty())
+                return usageError(tr2("--pdf ファイル は --chart の 1 つの命式に使います",
+                                      "--pdf FILE goes with one --chart birth, without --batch "
+                                      "or --format"));
+            r.pdfFile = p.value(pdf);
+        }
         if (p.isSet(format)) {
             const QString v = p.value(format);
             if (v != QLatin1String("tsv"))
@@ -364,8 +386,8 @@ std::optional<int> parseArguments(const QStringList& args, Options& o) {
         }
         return std::nullopt;
     }
-    for (const QCommandLineOption* chartOnly :
-         {&sex, &lateRat, &clockFix, &longitude, &summerFix, &hidden, &rounding}) {
+    for (const QCommandLineOption* chartOnly : {&sex, &lateRat, &clockFix, &longitude, &summerFix,
+                                                &hidden, &rounding, &readingYear, &pdf}) {
         if (p.isSet(*chartOnly))
             return usageError(tr2("--%1 は --chart と一緒に使います", "--%1 goes with --chart")
                                   .arg(chartOnly->names().constLast()));
@@ -450,6 +472,8 @@ int runRecord(const Options& o) {
 
 // --chart "Y M D [HH:MM]": one birth's chart.
 int runChart(const Options& o) {
+    if (!o.chartRun.pdfFile.isEmpty())
+        return cli::writeChartPdfFile(o.chartBirth.toStdU16String(), o.chartRun);
     TextSink sink(o.chartRun.encoding);
     if (o.chartRun.tsv) sink.line(chart::tsvHeader());
     const bool ok = cli::writeChart(sink, o.chartBirth.toStdU16String(), o.chartRun, false);
@@ -535,6 +559,16 @@ QByteArray rawArgument(int argc, char* argv[], const QString& text) {
     return QFile::encodeName(text);
 }
 
+// Whether the arguments ask for a PDF page (--pdf FILE or --pdf=FILE).
+bool wantsPdf(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--pdf" || a == "-pdf" || a.substr(0, 6) == "--pdf=" || a.substr(0, 5) == "-pdf=")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool wantsCommandLine(int argc, char* argv[]) {
@@ -557,8 +591,16 @@ int runCommandLine(int argc, char* argv[]) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
             ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     }
-    // A core application: no window system is needed, and no GUI platform plugin is loaded.
-    QCoreApplication app(argc, argv);
+    // A core application: no window system is needed, and no GUI platform plugin is loaded;
+    // only a PDF page needs fonts, and it gets them from the offscreen platform, without a
+    // display.
+    std::unique_ptr<QCoreApplication> application;
+    if (wantsPdf(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("ruvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUVO_VERSION));
     Options o;

@@ -190,6 +190,7 @@ struct Chart {
     // The clock time the day and hour pillars were read from, after every fix (when a time is
     // given): its date may differ from the birth date.
     int32_t readYear = 0, readMonth = 0, readDay = 0, readHour = 0, readMinute = 0;
+    double birthJdUt = 0; // the birth moment (UT Julian date) the 節 are compared with, with a time
     std::array<Column, 4> columns; // hour, day, month, year
     Term term;                     // the 節 that began the birth's month
     Term nextTerm;                 // the one after it
