@@ -49,6 +49,7 @@ QTableWidget* makeTable(QWidget* parent, int rows, int columns, const QStringLis
     t->setSelectionMode(QAbstractItemView::NoSelection);
     // Reachable by Tab; the arrow keys then move through the cells and scroll.
     t->setFocusPolicy(Qt::StrongFocus);
+    t->setTabKeyNavigation(false); // Tab moves on to the next control, not the next cell
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setDefaultSectionSize(20);
     t->horizontalHeader()->setMinimumSectionSize(20);
@@ -70,8 +71,10 @@ void setCell(QTableWidget* t, int row, int column, const QString& text, bool mar
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignCenter);
     if (marked) {
-        item->setBackground(t->palette().color(QPalette::Highlight));
-        item->setForeground(t->palette().color(QPalette::HighlightedText));
+        // The window's palette: a new one reaches the window before its tables.
+        const QPalette& p = t->window()->palette();
+        item->setBackground(p.color(QPalette::Highlight));
+        item->setForeground(p.color(QPalette::HighlightedText));
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);
@@ -218,9 +221,10 @@ void ChartWindow::createControls() {
     years_->setObjectName(QStringLiteral("YearTable"));
     years_->verticalHeader()->setDefaultSectionSize(rowH);
     years_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    years_->horizontalHeader()->setMinimumSectionSize(colW - 8);
+    const int yearColW = years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) + 8;
+    years_->horizontalHeader()->setMinimumSectionSize(yearColW);
     years_->setMinimumHeight(grid_->height() - yearsTitle->sizeHint().height());
-    years_->setMinimumWidth(5 * (colW - 8) + 4);
+    years_->setMinimumWidth(5 * yearColW + 4);
     yearsBox->addWidget(years_);
     middle->addLayout(yearsBox, 1);
     layout->addLayout(middle);
