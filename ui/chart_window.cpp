@@ -270,8 +270,8 @@ void ChartWindow::createControls() {
     outer->addLayout(bottom);
 
     setCentralWidget(surface);
-    // About 640×480, never larger than the screen it opens on.
-    QSize size(640, 520);
+    // Room for the ten luck pillars, never larger than the screen it opens on.
+    QSize size(720, 560);
     if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 0.95);
     resize(size);
 }
