@@ -134,6 +134,9 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
   --summer-time-fix      1948～1951年の夏時刻の期間は 1 時間引きます
   --hidden-stems 数え方  蔵干: days (既定、暦日数)、time (経過時間)、main (本気のみ)
   --age-rounding 端数    立運の端数: nearest (既定、四捨五入)、down (切り捨て)、up (切り上げ)
+  --reading-year 年      --chart の鑑定年 (大運・年運の「現在」)。既定は今年、1900年より前の
+                         生まれは 30 歳になる年
+  --pdf ファイル         --chart の命式を印刷と同じ A4 1 枚の PDF に書きます (ディスプレイ不要)
   -h, --help             この説明を表示して終了します
   --version              版を表示して終了します
 
@@ -186,6 +189,10 @@ byte for byte those of the window's save.
   --hidden-stems HOW   hidden stems: days (default, calendar days), time (elapsed time),
                        main (main stem only)
   --age-rounding HOW   the luck pillars' start age: nearest (default), down, up
+  --reading-year YEAR  the year --chart is read for (the current luck and yearly pillar);
+                       default this year, or for a birth before 1900 the year of age 30
+  --pdf FILE           write the --chart page as the window prints it: one A4 PDF page (no
+                       display needed)
   -h, --help           show this help and exit
   --version            show the version and exit
 

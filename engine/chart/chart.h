@@ -245,7 +245,8 @@ double equationOfTime(int64_t dayCnt, double hours);
 // 00:00..23:59 or a birth whose 節 lie outside the years the astronomy covers.
 Chart makeChart(const Birth& birth, const Settings& settings);
 
-// The starting age rounded as set, at least 1.
+// The starting age rounded as set. A start below one year is 1 under every rounding (down too):
+// the first luck pillar runs from age 1, and the exact start stays in Chart::startYears/Months.
 int32_t roundedStartAge(double days, AgeRounding r);
 
 // 満年齢 on a date of a person born on another.
