@@ -605,6 +605,20 @@ void TestChartWindow::pdfPage() {
     QVERIFY(failed.has_value());
     QVERIFY(failed->contains(QStringLiteral("PDF を保存できませんでした")));
     QVERIFY(!QFile::exists(missing));
+
+    // A write that fails part way (the file may not grow past 4 KB): a message, and the PDF
+    // written before is still whole.
+    const QByteArray whole = readAll(pdf);
+    QVERIFY(whole.size() > 4096);
+    std::optional<QString> cut;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.ok());
+        cut = c->exportPdf(pdf);
+    }
+    QVERIFY(cut.has_value());
+    QVERIFY2(cut->contains(QStringLiteral("PDF を保存できませんでした")), qPrintable(*cut));
+    QCOMPARE(readAll(pdf), whole);
 }
 
 void TestChartWindow::printDialog() {

@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #ifndef RUVO_VERSION
 #define RUVO_VERSION "?"
@@ -170,17 +173,27 @@ QString chartSettingsText(const chart::Settings& s) {
              qs(hiddenCountName(s.hiddenCount)), qs(ageRoundingName(s.ageRounding)));
 }
 
+namespace {
+
+// Paints the page on a device set up as A4 portrait with no margins.
+bool paintOn(QPagedPaintDevice& device, int resolution, const chart::Chart& c,
+             const ChartPageExtras& extras) {
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    // Tenths of a millimetre on the paper, whatever the device's resolution.
+    const QRectF paper = device.pageLayout().fullRectPixels(resolution);
+    p.scale(paper.width() / kPageW, paper.height() / kPageH);
+    paintPage(p, c, extras);
+    return p.end();
+}
+
+} // namespace
+
 bool printChartPage(QPrinter& printer, const chart::Chart& c, const ChartPageExtras& extras) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
-    QPainter p;
-    if (!p.begin(&printer)) return false;
-    // Tenths of a millimetre on the paper, whatever the printer's resolution.
-    const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    p.scale(paper.width() / kPageW, paper.height() / kPageH);
-    paintPage(p, c, extras);
-    return p.end();
+    return paintOn(printer, printer.resolution(), c, extras);
 }
 
 std::optional<QString> writeChartPdf(const QString& path, const chart::Chart& c,
@@ -188,14 +201,24 @@ std::optional<QString> writeChartPdf(const QString& path, const chart::Chart& c,
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return QStringLiteral("PDF を保存できません (普通のファイルではありません): %1").arg(path);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setCreator(QStringLiteral("RUVO %1").arg(QStringLiteral(RUVO_VERSION)));
-    printer.setDocName(QStringLiteral("命式"));
-    if (!printChartPage(printer, c, extras) || !QFileInfo(path).isFile() ||
-        QFileInfo(path).size() == 0) {
-        return QStringLiteral("PDF を保存できませんでした: %1").arg(path);
+    // Written beside the target and moved over it only when every byte was written, so a full
+    // disk leaves no half file and no earlier file lost.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("PDF を保存できませんでした: %1 (%2)").arg(path, file.errorString());
+    bool painted = false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("RUVO %1").arg(QStringLiteral(RUVO_VERSION)));
+        pdf.setTitle(QStringLiteral("命式"));
+        pdf.setResolution(600);
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        painted = paintOn(pdf, pdf.resolution(), c, extras);
+    }
+    if (!painted || !file.commit()) {
+        file.cancelWriting();
+        return QStringLiteral("PDF を保存できませんでした: %1 (%2)").arg(path, file.errorString());
     }
     return std::nullopt;
 }
