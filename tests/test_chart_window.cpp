@@ -4,6 +4,7 @@
 // window's pillars, the reading year, the settings menu and its stored choices, copying, the
 // keys, the palette's highlight, the fit on small screens, printing and the PDF page, and the
 // messages for what cannot be charted.
+#include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
 #include "chart_window.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -597,6 +599,14 @@ void TestChartWindow::pdfPage() {
                  QStringLiteral("-singlefile"), pdf, QString::fromLocal8Bit(shot).chopped(4)});
         QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
     }
+
+    // The print path paints the same page on a printer (here one that prints to a PDF file).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = t.path(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    QVERIFY(printChartPage(printer, *c->chart(), {c->readingDay(), QString()}));
+    QCOMPARE(pdfText(printed), text);
 
     // A folder, or a folder that is not there, is no place for the file: a message, no file.
     QVERIFY(c->exportPdf(t.dir.path()).has_value());

@@ -250,7 +250,7 @@ void ChartWindow::createControls() {
     luck_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     luck_->setFixedHeight(5 * rowH + 4 + luck_->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(luck_);
-    layout->addStretch();
+    layout->addStretch(1); // spare height below the tables, not between the lines
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
