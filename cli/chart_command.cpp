@@ -24,6 +24,18 @@ std::optional<int32_t> wholeNumber(const QString& t) {
     return ok ? std::optional<int32_t>(v) : std::nullopt;
 }
 
+// Whether the chart reads the clock time as summer time: by the time-zone data, except that a
+// clock time the switch skipped or repeated is read as standard time, as the window does before
+// its toggle is used.
+bool summerReading(const chart::Birth& b) {
+    if (b.hour && b.minute &&
+        chart::summerClock(b.year, b.month, b.day, *b.hour, *b.minute) !=
+            chart::SummerClock::Ordinary) {
+        return false;
+    }
+    return inJapanSummerTime(b.year, b.month, b.day, b.hour, b.minute);
+}
+
 // The day the chart is read for: the 鑑定年 given, or the default for the birth.
 chart::Today readingDayOf(const chart::Chart& c, const ChartRun& run) {
     const chart::Today today = chartToday();
@@ -80,7 +92,7 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
         if (!allowSex) b->sex = run.sex;
         // The summer-time periods come from the time-zone data, for real dates only.
         try {
-            b->inSummerTime = inJapanSummerTime(b->year, b->month, b->day, b->hour, b->minute);
+            b->inSummerTime = summerReading(*b);
             c = chart::makeChart(*b, run.settings);
         } catch (const chart::ChartError& e) {
             error = QString::fromUtf8(e.what()).toStdU16String();
@@ -118,7 +130,7 @@ int writeChartPdfFile(std::u16string_view text, const ChartRun& run) {
     if (b) {
         b->sex = run.sex;
         try {
-            b->inSummerTime = inJapanSummerTime(b->year, b->month, b->day, b->hour, b->minute);
+            b->inSummerTime = summerReading(*b);
             c = chart::makeChart(*b, run.settings);
         } catch (const chart::ChartError& e) {
             error = QString::fromUtf8(e.what()).toStdU16String();

@@ -318,6 +318,18 @@ void TestChartWindow::summerClockReading() {
     QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("読み: 夏時刻")));
     QVERIFY(ChartFixture::label(c, "LHeader")
                 .contains(QStringLiteral("補正後の時刻 1948-09-11 23:30")));
+    // The hour skipped when summer time began reads as standard time too, and the other way.
+    t.enter(QStringLiteral("1948 5 2"));
+    ChartFixture::typeTime(c, QStringLiteral("00:30"));
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("飛ばした時刻")));
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("読み: 標準時")));
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol).size(), 2);
+    const QString standardDay = ChartFixture::pillar(c, chart::DayCol);
+    QVERIFY(!other->isChecked()); // a new date starts from the first reading
+    QTest::mouseClick(other, Qt::LeftButton);
+    QVERIFY(ChartFixture::label(c, "LHeader")
+                .contains(QStringLiteral("補正後の時刻 1948-05-01 23:30")));
+    QVERIFY(ChartFixture::pillar(c, chart::DayCol) != standardDay); // the day before
     // An ordinary hour has no toggle.
     ChartFixture::typeTime(c, QStringLiteral("03:00"));
     QVERIFY(other->isHidden());

@@ -433,9 +433,10 @@ void ChartWindow::refresh() {
     const chart::SummerClock clock =
         b.hour ? chart::summerClock(b.year, b.month, b.day, *b.hour, *b.minute)
                : chart::SummerClock::Ordinary;
-    const bool ambiguous = clock != chart::SummerClock::Ordinary && settings_.summerTimeFix;
-    otherReading_->setVisible(ambiguous);
-    if (ambiguous && otherReading_->isChecked()) b.inSummerTime = !b.inSummerTime;
+    // Such a clock time is read as standard time, the clock not yet moved (or moved back); the
+    // toggle reads it as summer time.
+    if (clock != chart::SummerClock::Ordinary) b.inSummerTime = otherReading_->isChecked();
+    otherReading_->setVisible(clock != chart::SummerClock::Ordinary && settings_.summerTimeFix);
     try {
         chart_ = chart::makeChart(b, settings_);
     } catch (const chart::ChartError& e) {
