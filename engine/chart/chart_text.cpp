@@ -237,16 +237,28 @@ std::u16string chartText(const Chart& c, const Today& today) {
         for (int k = 0; k < 10; ++k) {
             const LuckPillar& l = c.luck.at(static_cast<size_t>(k));
             const int32_t from = c.birth.year + l.age;
-            t += (k == current ? u"▶" : u"") + (u"\t" + num(l.age)) + u"\t" + num(from) + u"\t" +
-                 num(from + 9) + u"\t" + stars(l.pillar) + u"\n";
+            if (k == current) t += u"▶";
+            for (const std::u16string& cell : {num(l.age), num(from), num(from + 9)}) {
+                t += u"\t";
+                t += cell;
+            }
+            t += u"\t";
+            t += stars(l.pillar);
+            t += u"\n";
         }
     }
     t += u"年運 (鑑定年 " + num(today.year) + u")\n";
     t += u"現在\t西暦\t年齢\t干支\t通変星\t十二運\n";
     const auto [from, to] = yearRange(c, today);
     for (int32_t y = from; y <= to; ++y) {
-        t += (y == today.year ? u"▶" : u"") + (u"\t" + num(y)) + u"\t" + num(y - c.birth.year) +
-             u"\t" + stars(yearIndex(y)) + u"\n";
+        if (y == today.year) t += u"▶";
+        for (const std::u16string& cell : {num(y), num(y - c.birth.year)}) {
+            t += u"\t";
+            t += cell;
+        }
+        t += u"\t";
+        t += stars(yearIndex(y));
+        t += u"\n";
     }
     return t;
 }
