@@ -174,6 +174,7 @@ void ChartWindow::createControls() {
     header_->setObjectName(QStringLiteral("LHeader"));
     header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     header_->setWordWrap(true);
+    header_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(header_);
     notes_ = new QLabel(content);
     notes_->setObjectName(QStringLiteral("LNotes"));
