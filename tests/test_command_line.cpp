@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +124,16 @@ Run runInShell(const QString& prefix, const QStringList& args, const QByteArray&
                                   prefix + QStringLiteral(" exec \"$0\" \"$@\""), kProgram} +
                           args,
                       input, englishEnvironment());
+}
+
+// Character devices of the test's own, made in its temporary folder with the numbers of the zero
+// device (reads never end) and the full device (writes fail for want of space), so the program is
+// never pointed at a real node of /dev; false when not allowed (not root).
+bool makeZeroDevice(const QString& path) {
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+}
+bool makeFullDevice(const QString& path) {
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }
 
 // n random dates of 1900-2100, one per line.
@@ -354,30 +366,37 @@ void TestCommandLine::badInput() {
     }
 }
 
+enum class InputKind { Missing, Folder, ZeroDevice };
+
 void TestCommandLine::inputThatCannotBeRead_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folder");
+    QTest::addColumn<InputKind>("kind");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("japanese");
-    QTest::newRow("missing file") << QStringLiteral("missing.txt") << false
+    QTest::newRow("missing file") << QStringLiteral("missing.txt") << InputKind::Missing
                                   << QStringLiteral("No such file")
                                   << QStringLiteral("ファイルが見つかりません。");
-    QTest::newRow("folder") << QStringLiteral("dates") << true << QStringLiteral("is a folder")
-                            << QStringLiteral("はフォルダです");
+    QTest::newRow("folder") << QStringLiteral("dates") << InputKind::Folder
+                            << QStringLiteral("is a folder") << QStringLiteral("はフォルダです");
     // A device that never ends its first line: read past for a while, then given up.
-    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << false
-                               << QStringLiteral("goes on past 1 GiB")
-                               << QStringLiteral("1 GiB を超えています");
+    QTest::newRow("zero device") << QStringLiteral("zero") << InputKind::ZeroDevice
+                                 << QStringLiteral("goes on past 1 GiB")
+                                 << QStringLiteral("1 GiB を超えています");
 }
 
 void TestCommandLine::inputThatCannotBeRead() {
     QFETCH(QString, name);
-    QFETCH(bool, folder);
+    QFETCH(InputKind, kind);
     QFETCH(QString, english);
     QFETCH(QString, japanese);
     QTemporaryDir dir;
-    const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
-    if (folder) QVERIFY(QDir(dir.path()).mkdir(name));
+    const QString path = dir.filePath(name);
+    if (kind == InputKind::Folder) QVERIFY(QDir(dir.path()).mkdir(name));
+    if (kind == InputKind::ZeroDevice) {
+        if (::geteuid() != 0) QSKIP("making a device node needs root");
+        QVERIFY(makeZeroDevice(path));
+        QVERIFY(isCharDevice(path));
+    }
 
     const Run en = runProgram({QStringLiteral("--batch"), path}, {}, englishEnvironment());
     QCOMPARE(en.status, 2);
@@ -445,7 +464,7 @@ void TestCommandLine::fileNameThatIsNotUtf8() {
 
 void TestCommandLine::outputThatCannotBeWritten_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("closed"); // standard output closed, else /dev/full
+    QTest::addColumn<bool>("closed"); // standard output closed, else a full device
     QTest::addColumn<QByteArray>("reason");
     const QByteArray full("No space left on device"), closed("Bad file descriptor");
     auto row = [](const char* name, const QStringList& args, bool closed, const QByteArray& why) {
@@ -464,7 +483,12 @@ void TestCommandLine::outputThatCannotBeWritten() {
     QFETCH(QStringList, args);
     QFETCH(bool, closed);
     QFETCH(QByteArray, reason);
-    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full"));
+    if (!closed) {
+        if (::geteuid() != 0) QSKIP("making a device node needs root");
+        QVERIFY(makeFullDevice(full));
+    }
     const QByteArray input("1984 5 12\n");
     const Run r = closed
                       ? runProcess(QStringLiteral("/bin/sh"),
@@ -472,7 +496,7 @@ void TestCommandLine::outputThatCannotBeWritten() {
                                                QStringLiteral("exec \"$0\" \"$@\" >&-"), kProgram} +
                                        args,
                                    input, englishEnvironment())
-                      : runProgram(args, input, englishEnvironment(), QStringLiteral("/dev/full"));
+                      : runProgram(args, input, englishEnvironment(), full);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("cannot write the output: " + reason), r.err.constData());
 }
