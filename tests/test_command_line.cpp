@@ -1,6 +1,7 @@
 // The command line against the window: the same date texts typed into the real window (offscreen,
 // real key events, the real save dialog) and given to the built program, compared byte for byte;
 // then what the program does with bad input and unusable arguments.
+#include "batch.h"
 #include "fixtures.h"
 #include "operations.h"
 #include "program_run.h"
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -151,6 +153,33 @@ QByteArray randomDates(int n) {
     return input;
 }
 
+// The TSV format, except that the date written n-th in all runs out of memory when n is one
+// of failAt: what a worker meets when an allocation fails half-way through a chunk. The
+// numbers are counted over every worker, so each failure happens, in whichever worker gets there.
+struct OutOfMemoryPlan {
+    std::atomic<int> written{0};
+    std::atomic<int> thrown{0};
+    QList<int> failAt;
+} outOfMemoryPlan;
+
+class FormatThatRunsOutOfMemory : public ResultFormat {
+public:
+    void write(TextSink& out, const DateResult& r) override {
+        if (outOfMemoryPlan.failAt.contains(++outOfMemoryPlan.written)) {
+            ++outOfMemoryPlan.thrown;
+            throw std::bad_alloc();
+        }
+        tsv_->write(out, r);
+    }
+
+private:
+    std::unique_ptr<ResultFormat> tsv_ = makeTsvFormat();
+};
+
+std::unique_ptr<ResultFormat> makeFormatThatRunsOutOfMemory() {
+    return std::make_unique<FormatThatRunsOutOfMemory>();
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -186,6 +215,8 @@ private slots:
     void strictDates();
     void blocksUnderParallelJoinToOneRun_data();
     void blocksUnderParallelJoinToOneRun();
+    void workersThatRunOutOfMemory_data();
+    void workersThatRunOutOfMemory();
 };
 
 void TestCommandLine::initTestCase() {
@@ -891,6 +922,72 @@ void TestCommandLine::blocksUnderParallelJoinToOneRun() {
     const qsizetype headingEnd = one.out.indexOf('\n') + 1;
     QVERIFY(split.out.size() > 100000);
     QVERIFY(split.out == one.out.mid(headingEnd));
+}
+
+void TestCommandLine::workersThatRunOutOfMemory_data() {
+    QTest::addColumn<QList<int>>("failAt");
+    QTest::addColumn<bool>("completes");
+    // A worker that runs out of memory half-way through a chunk (of 1,024 dates) gives up and
+    // leaves the chunk to the others; only when the last of the four gives up does the batch
+    // fail. Each failure ends a different worker, since a worker that gave up writes no more.
+    QTest::newRow("one of four") << QList<int>{500} << true;
+    QTest::newRow("three of four") << QList<int>{500, 5000, 10000} << true;
+    QTest::newRow("all four") << QList<int>{500, 5000, 10000, 15000} << false;
+}
+
+void TestCommandLine::workersThatRunOutOfMemory() {
+    QFETCH(QList<int>, failAt);
+    QFETCH(bool, completes);
+    QTemporaryDir dir;
+    const QString inputPath = dir.filePath(QStringLiteral("dates.txt"));
+    QVERIFY(writeAll(inputPath, randomDates(20000)));
+
+    // Runs the batch on the given format and threads: its output, the dates it counted, and
+    // whether it ran out of memory.
+    auto batch = [&](FormatFactory format, unsigned threads, bool& outOfMemory) {
+        const QString outputPath = dir.filePath(QStringLiteral("out%1.tsv").arg(threads));
+        const int in = ::open(QFile::encodeName(inputPath).constData(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(QFile::encodeName(outputPath).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        outOfMemory = false;
+        BatchTotals totals;
+        if (in >= 0 && out >= 0) {
+            LineReader reader(in);
+            BatchSettings st;
+            st.format = format;
+            st.threads = threads;
+            try {
+                totals = runBatch(reader, out, st);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        }
+        if (in >= 0) ::close(in);
+        if (out >= 0) ::close(out);
+        return std::make_pair(readAll(outputPath), totals.dates);
+    };
+    bool oneOutOfMemory = true;
+    const auto [one, oneDates] = batch(makeTsvFormat, 1, oneOutOfMemory);
+    QVERIFY(!oneOutOfMemory);
+    QCOMPARE(oneDates, uint64_t{20000});
+
+    outOfMemoryPlan.written = 0;
+    outOfMemoryPlan.thrown = 0;
+    outOfMemoryPlan.failAt = failAt;
+    bool outOfMemory = false;
+    const auto [four, fourDates] = batch(makeFormatThatRunsOutOfMemory, 4, outOfMemory);
+    QCOMPARE(outOfMemoryPlan.thrown.load(), int(failAt.size()));
+    QCOMPARE(outOfMemory, !completes);
+    if (completes) {
+        QCOMPARE(fourDates, uint64_t{20000});
+        QVERIFY(four == one);
+    } else {
+        // What was written before is whole rows from the input's start, and the failure is
+        // reported, never a silent end.
+        QVERIFY(four.size() < one.size());
+        QVERIFY(one.startsWith(four));
+        QVERIFY(four.isEmpty() || four.endsWith('\n'));
+    }
 }
 
 QTEST_MAIN(TestCommandLine)
