@@ -266,8 +266,14 @@ std::optional<int> parseArguments(const QStringList& args, Options& o) {
 
     if (!p.parse(args)) return usageError(p.errorText());
     if (p.isSet(help)) return printOutput(QString::fromUtf8(japanese() ? kHelpJa : kHelpEn));
-    if (p.isSet(version))
-        return printOutput(QStringLiteral("ruvo %1\n").arg(QCoreApplication::applicationVersion()));
+    if (p.isSet(version)) {
+        // The version, and the build's git description when it was built from a checkout.
+        const QString build = QStringLiteral(RUVO_GIT_DESCRIPTION);
+        return printOutput(
+            QStringLiteral("ruvo %1%2\n")
+                .arg(QCoreApplication::applicationVersion(),
+                     build.isEmpty() ? QString() : QStringLiteral(" (git %1)").arg(build)));
+    }
     for (const QCommandLineOption* single : {&record, &correction, &encoding, &format, &jobs, &sex,
                                              &lateRat, &clockFix, &longitude, &hidden, &rounding}) {
         if (p.values(*single).size() > 1)
