@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev
+  parallel
   xdg-utils qt6-translations-l10n
   dpkg-dev lintian fakeroot file appstream desktop-file-utils man-db
 )
