@@ -33,8 +33,11 @@ echo "package: $deb"
 dpkg-deb --info "$deb"
 
 # lintian: no error (warnings and notes are shown). Running as root only draws its notice.
-lintian --fail-on error --info --display-info "$deb" 2>&1 | grep -v "running with root privileges"
-[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "package: lintian reports errors" >&2; exit 1; }
+status=0
+report="$(lintian --fail-on error --info --display-info "$deb" 2>&1)" || status=$?
+grep -v "running with root privileges" <<<"$report" || true
+[ "$status" -eq 0 ] || { echo "package: lintian reports errors" >&2; exit 1; }
+echo "package: lintian reports no error"
 # The binary inside is stripped.
 unpacked="$(mktemp -d /tmp/ruvo-deb.XXXXXX)"
 trap 'rm -rf "$unpacked"' EXIT

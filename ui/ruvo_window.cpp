@@ -328,8 +328,9 @@ void RUVO::updateAccessibleName(Ctl c) {
 
 void RUVO::fitInto(const QRect& available) {
     // The window's outer size around the surface alone: the surface, the menu bar and the
-    // frame the window manager adds (known once shown; the title bar's height before).
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    // frame the window manager adds (known once shown; before, a title bar is assumed).
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize whole(surface_->width() + frame.width(),
                       surface_->height() + menuBar()->sizeHint().height() + frame.height());
     const bool fits = whole.width() <= available.width() && whole.height() <= available.height();
