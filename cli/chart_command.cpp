@@ -1,6 +1,8 @@
 #include "chart_command.h"
 
 #include "batch.h"
+#include "chart_boundary.h"
+#include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
 #include "result_formats.h"
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 namespace ruvo::cli {
 
@@ -70,6 +73,25 @@ namespace {
 constexpr char16_t kMark = u'▶';
 constexpr char16_t kCp932Mark = u'★';
 
+// Whether the chart reads the clock time as summer time: by the time-zone data, except that a
+// clock time the switch skipped or repeated is read as standard time, as the window does before
+// its toggle is used.
+bool summerReading(const chart::Birth& b) {
+    if (b.hour && b.minute &&
+        chart::summerClock(b.year, b.month, b.day, *b.hour, *b.minute) !=
+            chart::SummerClock::Ordinary) {
+        return false;
+    }
+    return inJapanSummerTime(b.year, b.month, b.day, b.hour, b.minute);
+}
+
+// The day the chart is read for: the 鑑定年 given, or the default for the birth.
+chart::Today readingDayOf(const chart::Chart& c, const ChartRun& run) {
+    const chart::Today today = chartToday();
+    return chart::readingDay(
+        run.readingYear.value_or(chart::defaultReadingYear(c.birth.year, today.year)), today);
+}
+
 // The cells or lines a chart starts with: the columns passed through, and the echoed input.
 void writeLead(TextSink& sink, std::u16string_view prefix, std::u16string_view input,
                const ChartRun& run) {
@@ -106,7 +128,7 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
         if (!allowSex) b->sex = run.sex;
         // The summer-time periods come from the time-zone data, for real dates only.
         try {
-            b->inSummerTime = inJapanSummerTime(b->year, b->month, b->day, b->hour, b->minute);
+            b->inSummerTime = summerReading(*b);
             c = chart::makeChart(*b, run.settings);
         } catch (const chart::ChartError& e) {
             error = QString::fromUtf8(e.what()).toStdU16String();
@@ -120,7 +142,7 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
     if (run.tsv) {
         sink.line(chart::tsvRow(*c));
     } else {
-        std::u16string all = chart::chartText(*c, chartToday());
+        std::u16string all = chart::chartText(*c, readingDayOf(*c, run));
         if (sink.encoding() == Encoding::Cp932)
             std::replace(all.begin(), all.end(), kMark, kCp932Mark);
         size_t start = 0;
@@ -154,6 +176,32 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
     writeFailure(sink, emptyCells, u"", unencodableMessage(), run);
     sink.clearUnencodable();
     return false;
+}
+
+int writeChartPdfFile(std::u16string_view text, const ChartRun& run) {
+    std::u16string error;
+    std::optional<chart::Birth> b = parseBirth(text, false, error);
+    std::optional<chart::Chart> c;
+    if (b) {
+        b->sex = run.sex;
+        try {
+            b->inSummerTime = summerReading(*b);
+            c = chart::makeChart(*b, run.settings);
+        } catch (const chart::ChartError& e) {
+            error = QString::fromUtf8(e.what()).toStdU16String();
+        }
+    }
+    if (!c) {
+        std::fprintf(stderr, "ruvo: %s\n",
+                     QString::fromStdU16String(error).toLocal8Bit().constData());
+        return 1; // as a chart that could not be made
+    }
+    if (const std::optional<QString> failed =
+            writeChartPdf(run.pdfFile, *c, {readingDayOf(*c, run), QString()})) {
+        std::fprintf(stderr, "ruvo: %s\n", failed->toLocal8Bit().constData());
+        return 2; // as a failed output
+    }
+    return 0;
 }
 
 uint64_t runChartBatch(LineReader& in, int outFd, const ChartRun& run) {

@@ -6,6 +6,7 @@
 #include "line_reader.h"
 #include "text_sink.h"
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct ChartRun {
     bool header = true;     // the TSV heading row
     bool echoInput = false; // the input as the first column (TSV) or line (text)
     Encoding encoding = Encoding::Utf8;
+    std::optional<int32_t> readingYear; // 鑑定年; none: this year, or age 30 before 1900
+    QString pdfFile;                    // --pdf: the printed page instead of the text
 };
 
 // The TSV heading row of a run: the chart's columns, after an input column when echoed.
@@ -33,6 +36,11 @@ std::optional<chart::Birth> parseBirth(std::u16string_view text, bool allowSex,
 // could not be written in the output's encoding. A line of a batch (fromBatch) may name the
 // sex, and its columns before the last tab are written unchanged first.
 bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, bool fromBatch);
+
+// --chart ... --pdf FILE: the chart's printed page as a PDF file. 0 on success; otherwise the
+// reason goes to standard error: 1 for a birth that cannot be charted, 2 for a file that cannot
+// be written.
+int writeChartPdfFile(std::u16string_view text, const ChartRun& run);
 
 // --batch --chart: every line of in, the TSV header once; returns the number of failed lines.
 // Throws IoFailure when reading or writing fails.

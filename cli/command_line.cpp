@@ -14,12 +14,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +106,8 @@ ChartRun chartRunOf(const Options& o) {
     r.header = o.header;
     r.echoInput = o.echoInput;
     r.encoding = o.encoding;
+    r.readingYear = o.readingYear;
+    r.pdfFile = o.pdfFile;
     return r;
 }
 
@@ -137,6 +141,7 @@ int runRecord(const Options& o) {
 // --chart "Y M D [HH:MM]": one birth's chart.
 int runChart(const Options& o) {
     const ChartRun run = chartRunOf(o);
+    if (!run.pdfFile.isEmpty()) return cli::writeChartPdfFile(o.date.toStdU16String(), run);
     TextSink sink(run.encoding);
     if (run.tsv && run.header) sink.line(chartTsvHeading(run));
     const bool ok = cli::writeChart(sink, o.date.toStdU16String(), run, false);
@@ -238,6 +243,17 @@ int runBatchMode(const Options& o, int argc, char* argv[]) {
 
 } // namespace
 
+// Whether the arguments ask for a PDF page (--pdf FILE or --pdf=FILE).
+bool wantsPdf(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") break;
+        if (a == "--pdf" || a == "-pdf" || a.substr(0, 6) == "--pdf=" || a.substr(0, 5) == "-pdf=")
+            return true;
+    }
+    return false;
+}
+
 bool wantsCommandLine(int argc, char* argv[]) {
     return argc >= 2 && startsCommandLine(argv[1]);
 }
@@ -253,8 +269,16 @@ int runCommandLine(int argc, char* argv[]) {
     // Past a file-size limit a write fails with EFBIG (reported, status 2) instead of the signal
     // ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
-    // A core application: no window system is needed, and no GUI platform plugin is loaded.
-    QCoreApplication app(argc, argv);
+    // A core application: no window system is needed, and no GUI platform plugin is loaded;
+    // only a PDF page needs fonts, and it gets them from the offscreen platform, without a
+    // display.
+    std::unique_ptr<QCoreApplication> application;
+    if (wantsPdf(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("ruvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUVO_VERSION));
     const Language language = japanese() ? Language::Japanese : Language::English;

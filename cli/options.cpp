@@ -17,14 +17,14 @@ struct OptionName {
     const char* name;
     bool takesValue;
 };
-constexpr std::array<OptionName, 19> kOptions{{
+constexpr std::array<OptionName, 21> kOptions{{
     {"record", true},       {"batch", false},           {"correction", true},
     {"encoding", true},     {"format", true},           {"jobs", true},
     {"help", false},        {"version", false},         {"chart", false},
     {"sex", true},          {"late-rat", true},         {"clock-fix", true},
     {"longitude", true},    {"summer-time-fix", false}, {"hidden-stems", true},
     {"age-rounding", true}, {"no-header", false},       {"echo-input", false},
-    {"strict", false},
+    {"strict", false},      {"reading-year", true},     {"pdf", true},
 }};
 
 // Qt's own options of a window program (QGuiApplication, the X11 platform): "--style" as much as
@@ -88,6 +88,9 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
   --summer-time-fix      1948～1951年の夏時刻の期間は 1 時間引きます
   --hidden-stems 数え方  蔵干: days (既定、暦日数)、time (経過時間)、main (本気のみ)
   --age-rounding 端数    立運の端数: nearest (既定、四捨五入)、down (切り捨て)、up (切り上げ)
+  --reading-year 年      --chart の鑑定年 (大運・年運の「現在」)。既定は今年、1900年より前の
+                         生まれは 30 歳になる年
+  --pdf ファイル         --chart の命式を印刷と同じ A4 1 枚の PDF に書きます (ディスプレイ不要)
   --no-header            tsv の見出し行を書きません (分けて計算した結果をつなぐとき)
   --echo-input           入力の行を、tsv では最初の列 input に、それ以外では各結果の
                          最初の行に書きます (日付の tsv は初めから列「入力」があります)
@@ -113,6 +116,7 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
   ruvo --record "1984 2 3" --correction year --encoding cp932 >> 結果.txt
   ruvo --batch 生年月日.txt --format tsv --encoding cp932 > 命式.tsv
   ruvo --chart "1984 5 12 23:30" --sex m
+  ruvo --chart "1984 5 12 23:30" --sex m --pdf 命式.pdf
   ruvo --batch 出生.txt --chart --format tsv > 命式.tsv
 )";
 
@@ -151,6 +155,10 @@ byte for byte those of the window's save.
   --hidden-stems HOW   hidden stems: days (default, calendar days), time (elapsed time),
                        main (main stem only)
   --age-rounding HOW   the luck pillars' start age: nearest (default), down, up
+  --reading-year YEAR  the year --chart is read for (the current luck and yearly pillar);
+                       default this year, or for a birth before 1900 the year of age 30
+  --pdf FILE           write the --chart page as the window prints it: one A4 PDF page (no
+                       display needed)
   --no-header          no heading row in tsv output (for joining results computed in parts)
   --echo-input         write the input line as a first column input (tsv) or as the first
                        line of each result (the date tsv has its input column already)
@@ -177,6 +185,7 @@ Examples:
   ruvo --record "1984 2 3" --correction year --encoding cp932 >> results.txt
   ruvo --batch dates.txt --format tsv > pillars.tsv
   ruvo --chart "1984 5 12 23:30" --sex m
+  ruvo --chart "1984 5 12 23:30" --sex m --pdf chart.pdf
   ruvo --batch births.txt --chart --format tsv > charts.tsv
 )";
 
@@ -347,6 +356,20 @@ ParseOutcome parseOptions(const QStringList& arguments, Options& o, Language lan
                              .arg(value("longitude")));
         cs.longitude = lon;
     }
+    if (isSet("reading-year")) {
+        bool ok = false;
+        const int y = value("reading-year").toInt(&ok);
+        if (!ok || y < 1583 || y > 2300)
+            return usage(tr("--reading-year は 1583 から 2300 の年です: %1",
+                            "--reading-year takes a year from 1583 to 2300, not: %1")
+                             .arg(value("reading-year")));
+        o.readingYear = y;
+    }
+    if (isSet("pdf")) {
+        if (value("pdf").isEmpty())
+            return usage(tr("--pdf にはファイル名が要ります", "--pdf needs a file name"));
+        o.pdfFile = value("pdf");
+    }
     cs.summerTimeFix = isSet("summer-time-fix");
     o.header = !isSet("no-header");
     o.echoInput = isSet("echo-input");
@@ -375,12 +398,17 @@ ParseOutcome parseOptions(const QStringList& arguments, Options& o, Language lan
         if (batch && isSet("sex"))
             return usage(tr("--batch --chart では性別を各行に書きます (M|F)",
                             "with --batch --chart each line names its sex (M|F)"));
+        if (isSet("pdf") && (batch || isSet("format")))
+            return usage(
+                tr("--pdf ファイル は --chart の 1 つの命式に使います (--batch、--format なし)",
+                   "--pdf FILE goes with one --chart birth, without --batch or --format"));
         if (isSet("longitude") && cs.clockFix == chart::ClockFix::None)
             return usage(tr("--longitude は --clock-fix local か equation と一緒に使います",
                             "--longitude goes with --clock-fix local or equation"));
     } else {
-        for (const char* chartOnly : {"sex", "late-rat", "clock-fix", "longitude",
-                                      "summer-time-fix", "hidden-stems", "age-rounding"}) {
+        for (const char* chartOnly :
+             {"sex", "late-rat", "clock-fix", "longitude", "summer-time-fix", "hidden-stems",
+              "age-rounding", "reading-year", "pdf"}) {
             if (isSet(chartOnly))
                 return usage(tr("--%1 は --chart と一緒に使います", "--%1 goes with --chart")
                                  .arg(QLatin1String(chartOnly)));

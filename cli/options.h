@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string_view>
 
 namespace ruvo::cli {
@@ -38,7 +39,9 @@ struct Options {
     bool echoInput = false; // the input line as the first column (TSV) or line (blocks)
     bool strict = false;    // a line that is not a real date fails
     chart::Settings chartSettings;
-    chart::Sex sex = chart::Sex::None; // --sex, for --chart alone
+    chart::Sex sex = chart::Sex::None;  // --sex, for --chart alone
+    std::optional<int32_t> readingYear; // --reading-year (鑑定年) for --chart
+    QString pdfFile;                    // --pdf FILE, for --chart alone
 };
 
 // How parsing ended: run the options, or print text and stop with a status.

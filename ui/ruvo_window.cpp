@@ -655,13 +655,13 @@ void RUVO::printLines(const std::vector<std::u16string>& lines) {
 
 void RUVO::resultsShown() {
     calculated_ = true;
-    if (chart_ != nullptr) chart_->setDate(s_.Yr, s_.Mn, s_.Dy);
+    if (chart_ != nullptr) chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
 }
 
 void RUVO::showChartWindow() {
     if (chart_ == nullptr) {
         chart_ = new ChartWindow(this);
-        if (calculated_) chart_->setDate(s_.Yr, s_.Mn, s_.Dy);
+        if (calculated_) chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
     }
     chart_->show();
     chart_->raise();
