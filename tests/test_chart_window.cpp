@@ -45,7 +45,8 @@ namespace {
 struct ConfigFolder {
     QTemporaryDir config;
     ConfigFolder() {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        // The chart settings go to this test's own configuration folder.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     }
 };
 
