@@ -685,7 +685,8 @@ void TestWindow::accessibleNamesAndLabels() {
 // screen and every control reachable by scrolling; on a screen it fits, the window stays as made.
 void TestWindow::scrollAreaOnlyWhenLargerThanTheScreen() {
     Window t;
-    QCOMPARE(t.w->scrollArea(), nullptr); // the 1280×800 screen of the tests
+    t.w->fitInto(QRect(0, 0, 1280, 800)); // a common desktop, whatever screen the test runs on
+    QCOMPARE(t.w->scrollArea(), nullptr);
     QCOMPARE(t.w->centralWidget(), t.surface());
     const QSize asMade = t.w->size();
 
@@ -707,9 +708,13 @@ void TestWindow::scrollAreaOnlyWhenLargerThanTheScreen() {
         const QRect inViewport(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
         QVERIFY2(scroll->viewport()->rect().contains(inViewport), c.name.data());
     }
-    // The window still calculates, and 終了 is reached at the far right.
+    // The window still calculates, and a click on the surface leaves the focus in the date box.
     t.enter(QStringLiteral("1984 5 12"));
     QCOMPARE(t.text(Ctl::LWk), QStringLiteral("土曜日"));
+    QWidget* spare = t.w->control(Ctl::L9);
+    scroll->ensureWidgetVisible(spare, 0, 0);
+    QTest::mouseClick(spare, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), t.dateBox());
 
     t.w->fitInto(QRect(0, 0, 1280, 800));
     QCOMPARE(t.w->scrollArea(), nullptr);

@@ -349,6 +349,8 @@ void RUVO::fitInto(const QRect& available) {
         scroll_->setObjectName(QStringLiteral("RUVOScroll"));
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setBackgroundRole(QPalette::Window);
+        // A click on the surface leaves the focus where it was, as without the scroll area.
+        scroll_->setFocusPolicy(Qt::NoFocus);
         QWidget* surface = takeCentralWidget();
         scroll_->setWidget(surface);
         setCentralWidget(scroll_);
