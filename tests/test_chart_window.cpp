@@ -446,7 +446,7 @@ void TestChartWindow::whatCannotBeCharted() {
 }
 
 void TestChartWindow::summerTimeIsNoted() {
-    // Japan kept summer time in 1948–51; the time-zone data knows its periods.
+    // Japan kept summer time in 1948–51; the program's own table holds its periods.
     QVERIFY(inJapanSummerTime(1949, 7, 1, 12, 0));
     QVERIFY(inJapanSummerTime(1948, 9, 11, 23, 30));
     QVERIFY(!inJapanSummerTime(1948, 9, 12, 0, 30)); // the hour repeated counts as standard
