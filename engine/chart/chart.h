@@ -12,7 +12,7 @@
 #pragma once
 
 #include "astronomy.h"
-#include "calendar.h"
+#include "days.h"
 
 #include <array>
 #include <cstdint>
@@ -206,7 +206,7 @@ struct Chart {
 // The places of the columns in Chart::columns, as the grid shows them from the left.
 inline constexpr int HourCol = 0, DayCol = 1, MonthCol = 2, YearCol = 3;
 
-// The day count of a date as the main calculation counts it (calendar.h).
+// The day count of a date as the main calculation counts it (days.h).
 constexpr int64_t dateDayCount(int32_t y, int32_t m, int32_t d) {
     return dayCount(yearStartDay(y), daysBeforeMonth(m, februaryDays(y)), d);
 }
