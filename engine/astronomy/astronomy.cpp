@@ -1,5 +1,7 @@
 #include "astronomy.h"
 
+#include "days.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -171,7 +173,7 @@ JstMoment jstOfUt(double jdUt) {
     int im = 0;
     int id = 0;
     double fd = 0.0;
-    (void)eraJd2cal(jdUt, 9.0 / 24.0, &iy, &im, &id, &fd);
+    (void)eraJd2cal(jdUt, JstOffsetHours / 24.0, &iy, &im, &id, &fd);
     // Whole seconds of the day, floored; fd < 1, so at most 86399.
     auto sec = static_cast<int32_t>(std::floor(fd * ERFA_DAYSEC));
     if (sec > 86399) sec = 86399;

@@ -58,9 +58,10 @@ void STIRN_Click(CalcState& s, Form& f) {
 
 namespace {
 
-// Moves an index back by one step of the cycle (1 becomes 60).
+// Moves an index back by one step of the cycle (1 becomes 60). An index no pass has set yet (0)
+// also becomes 60.
 int32_t stepBack(int32_t n) {
-    return n <= 1 ? 60 : n - 1;
+    return n <= 1 ? 60 : pillarStep(n, -1);
 }
 
 } // namespace
