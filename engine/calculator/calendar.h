@@ -13,8 +13,9 @@ namespace ruvo {
 // CLC (calculate): the whole calculation pass over the date box: reads the date, writes the day
 // count (L1), the Julian day (L2), the weekday (LWk) and the three indices, then ChSw shows the
 // names and stars. An overflow or a failed allocation stops the pass with its message in LMsg,
-// leaving what was not yet written as it was.
-void CLC(CalcState& s, Form& f);
+// leaving what was not yet written as it was. With showResults false the pass stops before ChSw:
+// for a caller that corrects the indices and then shows them with its own ChSw.
+void CLC(CalcState& s, Form& f, bool showResults = true);
 // Month: days of the year before month Mn (MnDays) from FebDays; unchanged for a month outside
 // 1..12.
 void Month(CalcState& s);

@@ -5,7 +5,6 @@
 #include "input_codes.h"
 #include "numbers.h"
 #include "result_lines.h"
-#include "sexagenary.h"
 #include "solar_term_moments.h"
 
 #include <array>
@@ -31,7 +30,7 @@ int16_t valueOf16(std::u16string_view text) {
 
 } // namespace
 
-void STIRDt(CalcState& s, Form& f) {
+void STIRDt(CalcState& s, Form& f, bool showResults) {
     // The row and day come from Yr and Mn as they stand: those of the previous pass (or, from
     // STIRD_Click, of the year and month just read), not of the date box, which only the
     // recalculation below reads. A date typed since the last pass takes the day of the old month.
@@ -48,7 +47,7 @@ void STIRDt(CalcState& s, Form& f) {
         s.STIRTbl = u"N";
         s.STIRDay = SolarTermDayOutsideTable;
     }
-    CLC(s, f);
+    CLC(s, f, showResults);
 }
 
 void STIRN_Click(CalcState& s, Form& f) {
@@ -66,34 +65,36 @@ int32_t stepBack(int32_t n) {
 
 } // namespace
 
-void STIRM_Click(CalcState& s, Form& f) {
+namespace {
+
+// The month correction of STIRM_Click up to the point of showing it: a plain pass without its
+// names and labels, then the month pillar stepped back for a date before its month's solar term.
+// The caller shows the result with one ChSw, which looks up every name from the indices. False
+// when a correction is already under way.
+bool monthCorrection(CalcState& s, Form& f) {
     // Set until the recalculation in STIRDt clears it: a month correction started while one is
     // still before that point does nothing.
-    if (s.STIRMFlg == 1) return;
+    if (s.STIRMFlg == 1) return false;
     s.STIRMFlg = 1;
-    STIRDt(s, f);
+    STIRDt(s, f, false);
     if (s.STIRFxDay != 0) s.STIRDay = s.STIRFxDay;
-    if (s.Dy < s.STIRDay) {
-        s.MKNS = stepBack(s.MKNS);
-        s.KNSNo = s.MKNS;
-        KNSTr(s);
-        s.MKNSNm = s.KNSNm;
-    }
-    ChSw(s, f);
+    if (s.Dy < s.STIRDay) s.MKNS = stepBack(s.MKNS);
+    return true;
+}
+
+} // namespace
+
+void STIRM_Click(CalcState& s, Form& f) {
+    if (monthCorrection(s, f)) ChSw(s, f);
 }
 
 void STIRY_Click(CalcState& s, Form& f) {
     if (s.STIRYFlg == 1) return;
-    STIRM_Click(s, f);
+    monthCorrection(s, f);
     s.STIRYFlg = 1;
     // The year pillar changes at the February solar term: every January date, and a February
     // date before that day, still belongs to the previous year.
-    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) {
-        s.YKNS = stepBack(s.YKNS);
-        s.KNSNo = s.YKNS;
-        KNSTr(s);
-        s.YKNSNm = s.KNSNm;
-    }
+    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) s.YKNS = stepBack(s.YKNS);
     ChSw(s, f);
 }
 
