@@ -85,7 +85,13 @@ int hiddenStemOnDay(int branch, int32_t day) {
 
 double equationOfTime(int64_t dayCnt, double hours) {
     constexpr double kDeg = 3.14159265358979323846 / 180;
-    // Days from 2000-01-01 12:00 UT; the low-precision solar coordinates of the almanac.
+    // The low-precision formulas for the Sun of the Astronomical Almanac (section C): mean
+    // longitude L and mean anomaly g linear in the days from J2000.0, a two-term equation of the
+    // centre, the obliquity of the ecliptic, and the equation of time E = L - α (the right
+    // ascension), 4 minutes of time a degree. The Almanac gives about 0.01° for the Sun's
+    // coordinates around the present; the equation of time stays within about half a minute
+    // over the years a chart covers (test_chart checks it against two known values).
+    // Days from 2000-01-01 12:00 UT.
     const double d =
         static_cast<double>(dayCnt) + JulianDateOfDay0Midnight + hours / 24 - 2451545.0;
     const double g = (357.529 + 0.98560028 * d) * kDeg; // mean anomaly

@@ -163,7 +163,7 @@ using ruvo::dateOf;
 
 // The equation of time in minutes (apparent minus mean solar time) at a moment given as a day
 // count and hours of Universal Time (negative hours reach into the day before); within about
-// half a minute of the exact value.
+// half a minute of the exact value (the Astronomical Almanac's low-precision formulas).
 double equationOfTime(int64_t dayCnt, double hours);
 
 // A birth's clock time as the chart window and the command line take it: "H:MM" or "HH:MM" in

@@ -1,7 +1,16 @@
 // The built-in table of solar-term (節) days, 1900–2100: one row of twelve characters per year.
-#include "solar_terms.h"
+//
+// The rows are the days the calculator's window has always used, kept unchanged so that its
+// results stay as they were; where they were first taken from is not recorded. What vouches for
+// them is a check against the rule they follow: each day is the JST date of the moment the Sun's
+// apparent longitude reaches the month's 節 (285° + 30°·k from 小寒), the rule astronomy.h computes
+// from the ERFA ephemeris with the ΔT of Espenak and Meeus; test_astronomy compares all 2,412
+// entries with the computed days and finds them equal, so the table and the computed rows around it
+// (1583–1899, 2101–2199) agree.
+#include "solar_term_table.h"
 
 #include <array>
+#include <cstddef>
 
 namespace ruvo {
 
