@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev
+  parallel
 )
 
 missing=()

@@ -518,7 +518,7 @@ void RUVO::updateChart() {
     if (!chartStale_ || chart_ == nullptr || !chart_->isVisible()) return;
     chartStale_ = false;
     ++chartUpdates_;
-    chart_->setDate(s_.Yr, s_.Mn, s_.Dy);
+    chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
 }
 
 void RUVO::showChartWindow() {

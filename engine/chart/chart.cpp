@@ -198,6 +198,7 @@ Chart buildChart(const Birth& birth, const Settings& settings, TermsOfYear terms
         }
         jd = static_cast<double>(jstDay) + JulianDateOfDay0Midnight + jstMinute / kMinutesPerDay -
              kJstOffsetDays;
+        c.birthJdUt = jd;
     }
 
     // The 節 that began the birth's month and the next one: by the exact moment with a time,
