@@ -522,8 +522,13 @@ void TestCommandLine::helpAndVersion_data() {
                                   << "使い方: ruvo";
     QTest::newRow("--help after an option") << QStringList{"--batch", "--help"} << "C.UTF-8"
                                             << "--correction KIND";
+    // The project's version, then the build's git description when the build has one.
+    const QString build = QStringLiteral(RUVO_EXPECTED_BUILD);
     QTest::newRow("--version") << QStringList{"--version"} << "C.UTF-8"
-                               << "ruvo 1.0\n";
+                               << QStringLiteral("ruvo " RUVO_EXPECTED_VERSION) +
+                                      (build.isEmpty() ? QString()
+                                                       : QStringLiteral(" (git %1)").arg(build)) +
+                                      QStringLiteral("\n");
 }
 
 void TestCommandLine::helpAndVersion() {

@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -358,8 +360,42 @@ void ChartWindow::connectEvents() {
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void ChartWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) reloadSettings();
+}
+
+void ChartWindow::reloadSettings() {
+    QString problem;
+    const chart::Settings stored = loadChartSettings(&problem);
+    // An unreadable file leaves the settings of this run as they are.
+    if (problem.isEmpty()) settings_ = stored;
+    showSettings();
+    refresh();
+    if (!problem.isEmpty() && problem != fileProblem_) message_->setText(problem);
+    fileProblem_ = problem;
+}
+
+void ChartWindow::showSettings() {
+    const QSignalBlocker quietLongitude(longitude_);
+    const QSignalBlocker quietSummer(summerFix_);
+    const std::pair<QActionGroup*, int> groups[] = {
+        {lateRat_, static_cast<int>(settings_.lateRat)},
+        {clockFix_, static_cast<int>(settings_.clockFix)},
+        {hiddenCount_, static_cast<int>(settings_.hiddenCount)},
+        {ageRounding_, static_cast<int>(settings_.ageRounding)}};
+    for (const auto& [group, value] : groups) {
+        for (QAction* a : group->actions())
+            a->setChecked(a->data().toInt() == value);
+    }
+    summerFix_->setChecked(settings_.summerTimeFix);
+    longitude_->setValue(settings_.longitude);
+    longitude_->setEnabled(settings_.clockFix != chart::ClockFix::None);
+}
+
 void ChartWindow::settingsChanged() {
     using namespace chart;
+    const Settings before = settings_;
     settings_.lateRat = static_cast<LateRat>(lateRat_->checkedAction()->data().toInt());
     settings_.clockFix = static_cast<ClockFix>(clockFix_->checkedAction()->data().toInt());
     settings_.summerTimeFix = summerFix_->isChecked();
@@ -367,8 +403,11 @@ void ChartWindow::settingsChanged() {
     settings_.ageRounding = static_cast<AgeRounding>(ageRounding_->checkedAction()->data().toInt());
     settings_.longitude = longitude_->value();
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
-    saveChartSettings(settings_);
+    // Only what changed is stored; the choice holds for this run even when it cannot be.
+    QString problem;
+    saveChartSettings(before, settings_, &problem);
     refresh();
+    if (!problem.isEmpty()) message_->setText(problem);
 }
 
 void ChartWindow::setDate(int32_t year, int32_t month, int32_t day, int32_t mainYearPillar,

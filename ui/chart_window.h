@@ -58,7 +58,13 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
 
+protected:
+    // Opening the window reads the stored settings again: another RUVO may have changed them.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void reloadSettings();
+    void showSettings();
     void createControls();
     void createMenus();
     void connectEvents();
@@ -76,6 +82,8 @@ private:
     int32_t mainYearPillar_ = 0, mainMonthPillar_ = 0;
     chart::Settings settings_;
     std::optional<chart::Chart> chart_;
+    // The last problem with the settings file that the window showed, so it is shown once.
+    QString fileProblem_;
 
     QLineEdit* time_ = nullptr;
     QButtonGroup* sex_ = nullptr;
