@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 user="${RUVO_TEST_USER:-nobody}"
 group="${RUVO_TEST_GROUP:-nogroup}"
-tests=(test_settings test_export test_window_files test_file_size_limit)
+tests=(test_settings test_export test_window_files test_file_size_limit test_people_db)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "not root: the file tests already ran as $(id -un)"
