@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "people_command.h"
 #include "ruvo_window.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[]) {
     // Options of the command line come first; then no window is made and no display is needed.
     if (ruvo::cli::wantsCommandLine(argc, argv)) return ruvo::cli::runCommandLine(argc, argv);
+    if (ruvo::cli::wantsPeopleCommand(argc, argv)) return ruvo::cli::runPeopleCommand(argc, argv);
 
     const bool hasDisplay = std::getenv("DISPLAY") != nullptr ||
                             std::getenv("WAYLAND_DISPLAY") != nullptr ||
