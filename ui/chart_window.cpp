@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -180,6 +181,10 @@ void ChartWindow::createControls() {
     copy_->setObjectName(QStringLiteral("BCopy"));
     close_ = new QPushButton(QStringLiteral("閉じる"), surface);
     close_->setObjectName(QStringLiteral("BClose"));
+    addPerson_ = new QPushButton(QStringLiteral("名簿に追加"), surface);
+    addPerson_->setObjectName(QStringLiteral("BAddPerson"));
+    addPerson_->setEnabled(false);
+    bottom->addWidget(addPerson_);
     bottom->addWidget(copy_);
     bottom->addWidget(close_);
     layout->addLayout(bottom);
@@ -244,6 +249,9 @@ void ChartWindow::connectEvents() {
     connect(summerFix_, &QAction::toggled, this, [this] { settingsChanged(); });
     connect(copy_, &QPushButton::clicked, this, [this] { copyChart(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    connect(addPerson_, &QPushButton::clicked, this, [this] {
+        if (chart_) emit addPersonRequested();
+    });
 }
 
 void ChartWindow::settingsChanged() {
@@ -263,6 +271,23 @@ void ChartWindow::setDate(int32_t year, int32_t month, int32_t day) {
     year_ = year;
     month_ = month;
     day_ = day;
+    refresh();
+}
+
+void ChartWindow::setPerson(int32_t year, int32_t month, int32_t day, const QString& time,
+                            chart::Sex sex, std::optional<double> longitude) {
+    year_ = year;
+    month_ = month;
+    day_ = day;
+    {
+        const QSignalBlocker blockTime(time_);
+        time_->setText(time);
+    }
+    {
+        const QSignalBlocker blockSex(sex_);
+        sex_->button(static_cast<int>(sex))->setChecked(true);
+    }
+    longitude_->setValue(longitude.value_or(135.0)); // refreshes through settingsChanged
     refresh();
 }
 
@@ -302,6 +327,7 @@ void ChartWindow::refresh() {
 
 void ChartWindow::clearChart(const QString& message) {
     chart_.reset();
+    addPerson_->setEnabled(false);
     header_->clear();
     grid_->clearContents();
     void_->clear();
@@ -313,6 +339,7 @@ void ChartWindow::clearChart(const QString& message) {
 
 void ChartWindow::showChart() {
     const chart::Chart& c = *chart_;
+    addPerson_->setEnabled(true);
     QStringList lines;
     for (const auto& l : chart::headerLines(c))
         lines << qs(l);

@@ -34,12 +34,20 @@ public:
 
     // The date the main window calculated; the chart follows it.
     void setDate(int32_t year, int32_t month, int32_t day);
+    // A person opened from the list: the date, time ("" = none), sex and longitude (none = the
+    // meridian of Japan time, 135°) all replace what the window held.
+    void setPerson(int32_t year, int32_t month, int32_t day, const QString& time, chart::Sex sex,
+                   std::optional<double> longitude);
     // The chart shown, when there is one.
     const std::optional<chart::Chart>& chart() const { return chart_; }
     // The whole chart as the copy button puts it on the clipboard ("" without a chart).
     QString chartText() const;
     // Today as the current marks of 大運 and 年運 read it.
     static chart::Today today();
+
+signals:
+    // 「名簿に追加」 was pressed with a chart shown.
+    void addPersonRequested();
 
 private:
     void createControls();
@@ -68,6 +76,7 @@ private:
     QTableWidget* years_ = nullptr;
     QLabel* message_ = nullptr;
     QPushButton* copy_ = nullptr;
+    QPushButton* addPerson_ = nullptr;
     QPushButton* close_ = nullptr;
     QActionGroup* lateRat_ = nullptr;
     QActionGroup* clockFix_ = nullptr;

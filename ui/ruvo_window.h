@@ -28,6 +28,8 @@ namespace ruvo {
 
 class ChartWindow;
 class EventLabel;
+class PeopleWindow;
+struct Person;
 
 class RUVO : public QMainWindow, public Form {
     Q_OBJECT
@@ -71,6 +73,12 @@ public:
 
     // The chart window 「命式」 (F9), made at its first use; nullptr before.
     ChartWindow* chartWindow() const { return chart_; }
+    // The window 「名簿」 (Ctrl+L), made at its first use; nullptr before, so the list's file is
+    // not opened at start.
+    PeopleWindow* peopleWindow() const { return people_; }
+    // A person from the list: the birth date calculated here, and the 命式 with the person's
+    // time, sex and longitude.
+    void openPerson(const Person& person);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +90,7 @@ private:
     void connectEvents();
     void Form_Load();
     void showChartWindow();
+    void showPeopleWindow();
     EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut, std::function<void()> handler);
@@ -99,6 +108,7 @@ private:
     QString printOutputFile_;
     std::function<void()> endProgram_;
     ChartWindow* chart_ = nullptr;
+    PeopleWindow* people_ = nullptr;
     bool calculated_ = false; // a calculation has shown its results
 };
 
