@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -40,12 +41,17 @@ const std::array<std::vector<const char*>, kPeopleSchemaVersion> kMigrations = {
         " longitude REAL CHECK (longitude IS NULL OR longitude BETWEEN -180 AND 180),"
         " note TEXT NOT NULL DEFAULT '',"
         " last_opened TEXT)",
-        "CREATE INDEX person_order ON person (kana, name, id)",
+        // The table's order; it covers every column a search reads, so a search never reads
+        // the rows (and their notes) of the people it does not find.
+        "CREATE INDEX person_order ON person (kana, name, birthplace, birth_date)",
     },
 }};
 
 const char* const kColumns =
     "id, name, kana, birth_date, birth_time, sex, birthplace, longitude, note, last_opened";
+
+// The table's order, that of the index person_order (the id last, as SQLite keeps it there).
+const char* const kOrder = "kana, name, birthplace, birth_date, id";
 
 // SQLite's primary result codes that get their own message.
 constexpr int kSqliteBusy = 5, kSqliteLocked = 6, kSqliteReadOnly = 8, kSqliteCorrupt = 11,
@@ -308,12 +314,12 @@ void PeopleDb::rollback() {
 std::vector<Person> PeopleDb::search(const QString& text, int limit) {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     const QString t = text.trimmed();
-    QString sql = QStringLiteral("SELECT %1 FROM person").arg(QLatin1String(kColumns));
+    QString sql = QStringLiteral("SELECT id FROM person");
     if (!t.isEmpty()) {
         sql += QStringLiteral(" WHERE instr(lower(name), lower(?)) OR instr(lower(kana), lower(?))"
                               " OR instr(birthplace, ?) OR instr(birth_date, ?)");
     }
-    sql += QStringLiteral(" ORDER BY kana, name, id LIMIT ?");
+    sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(QLatin1String(kOrder));
     q.setForwardOnly(true);
     if (!q.prepare(sql)) fail(q.lastError(), QStringLiteral("読めません"));
     if (!t.isEmpty()) {
@@ -322,9 +328,53 @@ std::vector<Person> PeopleDb::search(const QString& text, int limit) {
     }
     q.addBindValue(limit);
     if (!q.exec()) fail(q.lastError(), QStringLiteral("読めません"));
-    std::vector<Person> out;
+    std::vector<qint64> ids;
     while (q.next())
-        out.push_back(personFromRow(q));
+        ids.push_back(q.value(0).toLongLong());
+    if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
+    return people(ids);
+}
+
+std::vector<Person> PeopleDb::people(const std::vector<qint64>& ids) {
+    std::vector<Person> out;
+    if (ids.empty()) return out;
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(ids.size()));
+    for (qint64 id : ids)
+        list << QString::number(id);
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM person WHERE id IN (%2)")
+                    .arg(QLatin1String(kColumns), list.join(u',')))) {
+        fail(q.lastError(), QStringLiteral("読めません"));
+    }
+    QHash<qint64, Person> byId;
+    while (q.next()) {
+        Person p = personFromRow(q);
+        byId.insert(p.id, std::move(p));
+    }
+    if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
+    out.reserve(ids.size());
+    for (qint64 id : ids) {
+        const auto it = byId.constFind(id);
+        if (it != byId.constEnd()) out.push_back(*it);
+    }
+    return out;
+}
+
+std::vector<PeopleDb::SearchKey> PeopleDb::searchKeys() {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    if (!q.exec(
+            QStringLiteral("SELECT id, name, kana, birthplace, birth_date FROM person ORDER BY %1")
+                .arg(QLatin1String(kOrder)))) {
+        fail(q.lastError(), QStringLiteral("読めません"));
+    }
+    std::vector<SearchKey> out;
+    while (q.next()) {
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                       q.value(3).toString(), q.value(4).toString()});
+    }
     if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
     return out;
 }

@@ -72,8 +72,17 @@ public:
     int schemaVersion();
 
     // People whose name, kana, birthplace or birth date contains text (all for ""), by kana and
-    // name; at most limit of them.
+    // name; at most limit of them. Reads the whole list's index for a text few people match:
+    // PeopleIndex does the same in memory.
     std::vector<Person> search(const QString& text, int limit);
+    // The people of these ids, in the order given (ids no longer in the list are left out).
+    std::vector<Person> people(const std::vector<qint64>& ids);
+    // What a search looks at, for every person, in the search's order.
+    struct SearchKey {
+        qint64 id = 0;
+        QString name, kana, birthplace, birthDate;
+    };
+    std::vector<SearchKey> searchKeys();
     std::vector<Person> all();
     std::optional<Person> person(qint64 id);
     qint64 count();

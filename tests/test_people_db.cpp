@@ -1,6 +1,7 @@
 // The list of people in its SQLite file: storing and finding people, the schema's version, the
 // file checks before SQLite opens anything, locks, read-only and corrupt files, and the backup.
 #include "people_db.h"
+#include "people_index.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -134,6 +134,7 @@ void TestPeopleWindow::addSearchOpenEditDelete() {
     }
     QCOMPARE(shownNames(p).size(), 2);
     QCOMPARE(p->list()->search(QStringLiteral("山田"), 1).at(0).note, note); // verbatim
+    QTRY_VERIFY(p->searchIndexReady()); // the searches below run in memory
 
     // Search as you type, key by key.
     auto* search = child<QLineEdit>(p, "PeopleSearch");
@@ -216,6 +217,7 @@ void TestPeopleWindow::openingReplacesEverythingOfThePreviousPerson() {
     }
     Window win;
     PeopleWindow* p = openList(win);
+    QTRY_VERIFY(p->searchIndexReady()); // made once the list is open, with no change
     auto* table = child<QTableWidget>(p, "PeopleTable");
     QCOMPARE(shownNames(p), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     table->selectRow(0);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -185,7 +186,43 @@ PeopleWindow::PeopleWindow(const QString& path, QWidget* parent)
     createControls();
 }
 
-PeopleWindow::~PeopleWindow() = default;
+PeopleWindow::~PeopleWindow() {
+    if (builder_ != nullptr) builder_->wait(); // it reads the file through its own connection
+}
+
+void PeopleWindow::rebuildIndex() {
+    ++generation_;
+    index_.reset();
+    if (builder_ != nullptr) {
+        rebuildWanted_ = true; // once the running one ends
+        return;
+    }
+    const int generation = generation_;
+    auto made = std::make_shared<std::shared_ptr<const PeopleIndex>>();
+    builder_ = QThread::create([path = path_, made] {
+        try {
+            PeopleDb db(path);
+            *made = std::make_shared<const PeopleIndex>(db.searchKeys());
+        } catch (const PeopleError&) {
+            // The search keeps reading the file; its own failure is shown there.
+        }
+    });
+    connect(builder_, &QThread::finished, this, [this, generation, made] {
+        builder_->deleteLater();
+        builder_ = nullptr;
+        if (rebuildWanted_) {
+            rebuildWanted_ = false;
+            --generation_; // rebuildIndex counts it again
+            rebuildIndex();
+            return;
+        }
+        if (generation == generation_ && *made) {
+            index_ = *made;
+            refresh();
+        }
+    });
+    builder_->start(QThread::LowPriority);
+}
 
 void PeopleWindow::createControls() {
     auto* surface = new QWidget(this);
@@ -308,6 +345,7 @@ bool PeopleWindow::openList() {
         showMessage(
             QStringLiteral("名簿のファイルは読み取り専用です。見るだけで、変更はできません"));
     refresh();
+    rebuildIndex();
     return true;
 }
 
@@ -315,7 +353,8 @@ void PeopleWindow::refresh() {
     if (!db_) return;
     const std::optional<Person> keep = selected();
     try {
-        shown_ = db_->search(search_->text(), kShownPeople + 1);
+        shown_ = index_ ? db_->people(index_->find(search_->text(), kShownPeople + 1))
+                        : db_->search(search_->text(), kShownPeople + 1);
     } catch (const PeopleError& e) {
         shown_.clear();
         showMessage(e.message());
@@ -397,6 +436,7 @@ void PeopleWindow::addPerson(const Person& draft) {
     while (dialog.exec() == QDialog::Accepted) {
         try {
             const qint64 id = db_->add(*dialog.person());
+            rebuildIndex();
             search_->clear();
             refresh();
             for (std::size_t i = 0; i < shown_.size(); ++i) {
@@ -419,6 +459,7 @@ void PeopleWindow::editSelected() {
     if (dialog.exec() != QDialog::Accepted) return;
     try {
         db_->update(*dialog.person());
+        rebuildIndex();
         showMessage(QStringLiteral("「%1」を変えました").arg(dialog.name_->text().trimmed()));
     } catch (const PeopleError& e) {
         showMessage(e.message());
@@ -435,6 +476,7 @@ void PeopleWindow::removeSelected() {
     }
     try {
         db_->remove(p->id);
+        rebuildIndex();
         showMessage(QStringLiteral("「%1」を名簿から削除しました").arg(p->name));
     } catch (const PeopleError& e) {
         showMessage(e.message());

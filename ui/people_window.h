@@ -11,6 +11,7 @@
 #pragma once
 
 #include "people_db.h"
+#include "people_index.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -24,6 +25,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QThread;
 
 namespace ruvo {
 
@@ -58,7 +60,7 @@ class PeopleWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The most people the table shows at once; the search narrows a longer list.
-    static constexpr int kShownPeople = 500;
+    static constexpr int kShownPeople = 200;
 
     explicit PeopleWindow(const QString& path, QWidget* parent = nullptr);
     ~PeopleWindow() override;
@@ -72,6 +74,9 @@ public:
     // The people the table shows, in its order.
     const std::vector<Person>& shown() const { return shown_; }
     QString message() const;
+    // True once the search runs in memory (built in the background after the list opens and
+    // after each change; until then each search reads the file).
+    bool searchIndexReady() const { return index_ != nullptr; }
     // Where 「バックアップ」 writes; tests replace the file dialog.
     void setBackupTargetChooser(std::function<QString()> chooser) {
         chooseBackup_ = std::move(chooser);
@@ -98,10 +103,15 @@ private:
     void backup();
     void showMessage(const QString& text);
     void updateButtons();
+    void rebuildIndex();
 
     QString path_;
     std::unique_ptr<PeopleDb> db_;
     std::vector<Person> shown_;
+    std::shared_ptr<const PeopleIndex> index_;
+    QThread* builder_ = nullptr; // making the index, when not nullptr
+    int generation_ = 0;         // counts the changes, so an index of an older list is dropped
+    bool rebuildWanted_ = false;
     std::function<QString()> chooseBackup_;
     std::function<bool(const QString&)> confirm_;
 
