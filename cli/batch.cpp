@@ -8,6 +8,11 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -15,15 +20,30 @@
 
 namespace ruvo {
 
-void writeAll(int fd, std::string_view bytes) {
+void writeOrThrow(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A non-blocking descriptor whose reader is slow: wait until it takes more.
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, -1) < 0 && errno != EINTR) throw IoFailure{errno};
+                continue;
+            }
             throw IoFailure{errno};
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
+}
+
+bool progressWanted(int outFd, int errFd) {
+    if (::isatty(errFd) != 1) return false;
+    if (::isatty(outFd) != 1) return true;
+    struct stat out {};
+    struct stat err {};
+    if (::fstat(outFd, &out) != 0 || ::fstat(errFd, &err) != 0) return false;
+    return out.st_rdev != err.st_rdev;
 }
 
 namespace {
@@ -46,11 +66,14 @@ struct Chunk {
 // What each worker owns: its own record, form and output buffer.
 struct Worker {
     explicit Worker(const BatchSettings& st)
-        : runner(st.correction), sink(st.encoding), format(st.format()) {}
+        : runner(st.correction), sink(st.encoding), format(st.format()), strict(st.strict),
+          echoInput(st.echoInput) {}
     DateRunner runner;
     TextSink sink;
     std::unique_ptr<ResultFormat> format;
     std::u16string text;
+    bool strict = false;
+    bool echoInput = false;
 
     void process(Chunk& c) {
         sink.bytes().clear();
@@ -60,10 +83,17 @@ struct Worker {
             const std::string_view bytes(c.input.data() + begin, c.ends[i] - begin);
             begin = c.ends[i];
             decodeLine(bytes, text);
-            const bool ok = runner.run(text);
-            if (!ok) ++c.failed;
-            format->write(sink,
-                          DateResult{c.firstIndex + i, text, ok, runner.state(), runner.message()});
+            const InputColumns columns = splitColumns(text);
+            const bool real = !strict || isRealDate(columns.date);
+            const bool ok = real && runner.run(columns.date);
+            const DateResult r{c.firstIndex + i,
+                               columns.date,
+                               ok,
+                               runner.state(),
+                               real ? std::u16string_view(runner.message()) : kNotADate,
+                               columns.prefix,
+                               echoInput};
+            if (!writeEncodable(*format, sink, r) || !ok) ++c.failed;
         }
         c.output.swap(sink.bytes());
     }
@@ -118,9 +148,37 @@ public:
           progress_(st.progress, st.inputSize) {
         for (Chunk& c : pool_)
             free_.push_back(&c);
-        for (unsigned t = 0; t < threads; ++t)
-            workers_.emplace_back([this] { work(); });
-        writer_ = std::thread([this] { write(); });
+        // As many workers as can be made, up to the number asked for; the writer first, since
+        // without it nothing is written.
+        // Every worker asked for counts as live until it is found not to be: a worker that gives
+        // up early must not end the batch while others are still being made.
+        {
+            std::lock_guard lock(m_);
+            liveWorkers_ = threads;
+        }
+        int why = 0;
+        try {
+            writer_ = std::thread([this] { write(); });
+            for (unsigned t = 0; t < threads; ++t)
+                workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error& e) {
+            why = e.code().value();
+        } catch (const std::bad_alloc&) {
+            why = ENOMEM;
+        }
+        if (why == 0) return;
+        if (workers_.empty()) {
+            stop();
+            throw ThreadFailure{why};
+        }
+        bool none = false;
+        {
+            std::lock_guard lock(m_);
+            liveWorkers_ -= threads - static_cast<unsigned>(workers_.size());
+            none = liveWorkers_ == 0;
+            if (none && !error_) error_ = std::make_exception_ptr(ThreadFailure{ENOMEM});
+        }
+        if (none) cv_.notify_all();
     }
 
     BatchTotals run() {
@@ -145,6 +203,19 @@ public:
     }
 
 private:
+    // Ends the threads already started when the pipeline cannot run at all.
+    void stop() {
+        {
+            std::lock_guard lock(m_);
+            readingDone_ = true;
+            if (!error_) error_ = std::make_exception_ptr(ThreadFailure{0});
+        }
+        cv_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+        if (writer_.joinable()) writer_.join();
+    }
+
     void fail(std::exception_ptr e) {
         {
             std::lock_guard lock(m_);
@@ -205,8 +276,21 @@ private:
     }
 
     void work() {
+        std::optional<Worker> made;
         try {
-            Worker w(st_);
+            made.emplace(st_);
+        } catch (const std::bad_alloc&) {
+            // A thread without memory for its own state leaves the work to the others.
+            {
+                std::lock_guard lock(m_);
+                if (--liveWorkers_ == 0 && !error_)
+                    error_ = std::make_exception_ptr(ThreadFailure{ENOMEM});
+            }
+            cv_.notify_all();
+            return;
+        }
+        Worker& w = *made;
+        try {
             for (;;) {
                 Chunk* c = nullptr;
                 {
@@ -244,7 +328,7 @@ private:
                     c = slots_[next % slots_.size()];
                     if (c == nullptr || c->seq != next || !c->done) return; // all written
                 }
-                writeAll(outFd_, c->output.view());
+                writeOrThrow(outFd_, c->output.view());
                 totals_.dates += c->ends.size();
                 totals_.failed += c->failed;
                 bytes += c->inputBytes;
@@ -269,6 +353,7 @@ private:
     std::vector<Chunk*> free_;
     std::deque<Chunk*> work_;
     uint64_t chunks_ = 0;
+    unsigned liveWorkers_ = 0; // workers started and not given up for want of memory
     bool readingDone_ = false;
     std::exception_ptr error_;
     std::mutex m_;

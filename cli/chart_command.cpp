@@ -1,12 +1,16 @@
 #include "chart_command.h"
 
 #include "batch.h"
+#include "chart_boundary.h"
+#include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
+#include "result_formats.h"
 
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 namespace ruvo::cli {
 
@@ -62,7 +66,61 @@ std::optional<chart::Birth> parseBirth(std::u16string_view text, bool allowSex,
     return b;
 }
 
-bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, bool allowSex) {
+namespace {
+
+// The chart text's mark of the current luck pillar and year, and the mark written in its place
+// in CP932, which has no ▶.
+constexpr char16_t kMark = u'▶';
+constexpr char16_t kCp932Mark = u'★';
+
+// Whether the chart reads the clock time as summer time: by the time-zone data, except that a
+// clock time the switch skipped or repeated is read as standard time, as the window does before
+// its toggle is used.
+bool summerReading(const chart::Birth& b) {
+    if (b.hour && b.minute &&
+        chart::summerClock(b.year, b.month, b.day, *b.hour, *b.minute) !=
+            chart::SummerClock::Ordinary) {
+        return false;
+    }
+    return inJapanSummerTime(b.year, b.month, b.day, b.hour, b.minute);
+}
+
+// The day the chart is read for: the 鑑定年 given, or the default for the birth.
+chart::Today readingDayOf(const chart::Chart& c, const ChartRun& run) {
+    const chart::Today today = chartToday();
+    return chart::readingDay(
+        run.readingYear.value_or(chart::defaultReadingYear(c.birth.year, today.year)), today);
+}
+
+// The cells or lines a chart starts with: the columns passed through, and the echoed input.
+void writeLead(TextSink& sink, std::u16string_view prefix, std::u16string_view input,
+               const ChartRun& run) {
+    if (run.tsv) {
+        sink.text(prefix);
+        if (run.echoInput) {
+            writeInputCell(sink, input);
+            sink.ascii("\t");
+        }
+        return;
+    }
+    if (!prefix.empty()) sink.line(prefix.substr(0, prefix.size() - 1));
+    if (run.echoInput) sink.line(input);
+}
+
+// A row (or block) holding the reason, as a batch reports a failed line; a TSV row keeps the
+// header's number of fields.
+void writeFailure(TextSink& sink, std::u16string_view prefix, std::u16string_view input,
+                  std::u16string error, const ChartRun& run) {
+    writeLead(sink, prefix, input, run);
+    if (run.tsv) {
+        const std::u16string header = chart::tsvHeader();
+        error.append(static_cast<size_t>(std::count(header.begin(), header.end(), u'\t')), u'\t');
+    }
+    sink.line(error);
+}
+
+bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_view text,
+                  const ChartRun& run, bool allowSex) {
     std::u16string error;
     std::optional<chart::Birth> b = parseBirth(text, allowSex, error);
     std::optional<chart::Chart> c;
@@ -70,27 +128,23 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
         if (!allowSex) b->sex = run.sex;
         // The summer-time periods come from the time-zone data, for real dates only.
         try {
-            b->inSummerTime = inJapanSummerTime(b->year, b->month, b->day, b->hour, b->minute);
+            b->inSummerTime = summerReading(*b);
             c = chart::makeChart(*b, run.settings);
         } catch (const chart::ChartError& e) {
             error = QString::fromUtf8(e.what()).toStdU16String();
         }
     }
     if (!c) {
-        // A row (or block) holding the reason, as a batch reports a failed line; a TSV row keeps
-        // the header's number of fields.
-        if (run.tsv) {
-            const std::u16string header = chart::tsvHeader();
-            error.append(static_cast<size_t>(std::count(header.begin(), header.end(), u'\t')),
-                         u'\t');
-        }
-        sink.line(error);
+        writeFailure(sink, prefix, text, std::move(error), run);
         return false;
     }
+    writeLead(sink, prefix, text, run);
     if (run.tsv) {
         sink.line(chart::tsvRow(*c));
     } else {
-        const std::u16string all = chart::chartText(*c, chartToday());
+        std::u16string all = chart::chartText(*c, readingDayOf(*c, run));
+        if (sink.encoding() == Encoding::Cp932)
+            std::replace(all.begin(), all.end(), kMark, kCp932Mark);
         size_t start = 0;
         while (start < all.size()) {
             const size_t end = all.find(u'\n', start);
@@ -101,30 +155,79 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
     return true;
 }
 
+} // namespace
+
+std::u16string chartTsvHeading(const ChartRun& run) {
+    return (run.echoInput ? u"input\t" : u"") + chart::tsvHeader();
+}
+
+bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, bool fromBatch) {
+    const InputColumns columns = fromBatch ? splitColumns(text) : InputColumns{{}, text};
+    const size_t mark = sink.bytes().view().size();
+    sink.clearUnencodable();
+    const bool ok = writeChartOf(sink, columns.prefix, columns.date, run, fromBatch);
+    if (!sink.unencodable()) return ok;
+    // Some character has no CP932 code: the line fails, and none of its text is written.
+    sink.bytes().truncate(mark);
+    sink.clearUnencodable();
+    const std::u16string emptyCells(
+        static_cast<size_t>(std::count(columns.prefix.begin(), columns.prefix.end(), u'\t')),
+        u'\t');
+    writeFailure(sink, emptyCells, u"", unencodableMessage(), run);
+    sink.clearUnencodable();
+    return false;
+}
+
+int writeChartPdfFile(std::u16string_view text, const ChartRun& run) {
+    std::u16string error;
+    std::optional<chart::Birth> b = parseBirth(text, false, error);
+    std::optional<chart::Chart> c;
+    if (b) {
+        b->sex = run.sex;
+        try {
+            b->inSummerTime = summerReading(*b);
+            c = chart::makeChart(*b, run.settings);
+        } catch (const chart::ChartError& e) {
+            error = QString::fromUtf8(e.what()).toStdU16String();
+        }
+    }
+    if (!c) {
+        std::fprintf(stderr, "ruvo: %s\n",
+                     QString::fromStdU16String(error).toLocal8Bit().constData());
+        return 1; // as a chart that could not be made
+    }
+    if (const std::optional<QString> failed =
+            writeChartPdf(run.pdfFile, *c, {readingDayOf(*c, run), QString()})) {
+        std::fprintf(stderr, "ruvo: %s\n", failed->toLocal8Bit().constData());
+        return 2; // as a failed output
+    }
+    return 0;
+}
+
 uint64_t runChartBatch(LineReader& in, int outFd, const ChartRun& run) {
     uint64_t failed = 0;
     bool first = true;
     std::string line;
+    std::u16string text;
     TextSink sink(run.encoding);
-    if (run.tsv) sink.line(chart::tsvHeader());
+    if (run.tsv && run.header) sink.line(chartTsvHeading(run));
     for (;;) {
         try {
             if (!in.next(line)) break;
         } catch (const IoFailure&) {
-            writeAll(outFd, sink.bytes().view()); // the charts of the lines read before
+            writeOrThrow(outFd, sink.bytes().view()); // the charts of the lines read before
             throw;
         }
-        const std::u16string text =
-            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toStdU16String();
+        decodeLine(line, text);
         if (!run.tsv && !first) sink.endLine(); // an empty line between charts
         first = false;
         if (!writeChart(sink, text, run, true)) ++failed;
         if (sink.bytes().view().size() > size_t{64} * 1024) {
-            writeAll(outFd, sink.bytes().view());
+            writeOrThrow(outFd, sink.bytes().view());
             sink.bytes().clear();
         }
     }
-    writeAll(outFd, sink.bytes().view());
+    writeOrThrow(outFd, sink.bytes().view());
     return failed;
 }
 

@@ -1,9 +1,14 @@
 #include "result_formats.h"
 
+#include "calendar.h"
+#include "cp932.h"
+#include "errors.h"
 #include "numbers.h"
 #include "operations.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace ruvo {
 
@@ -13,6 +18,8 @@ class RecordFormat : public ResultFormat {
 public:
     void write(TextSink& out, const DateResult& r) override {
         if (r.index > 0) out.endLine();
+        if (!r.prefix.empty()) out.line(r.prefix.substr(0, r.prefix.size() - 1));
+        if (r.echoInput) out.line(r.input);
         if (!r.ok) {
             out.line(r.message);
             return;
@@ -35,7 +42,8 @@ public:
     void begin(TextSink& out) override { out.line(kTsvHeading); }
 
     void write(TextSink& out, const DateResult& r) override {
-        inputCell(out, r.input);
+        out.text(r.prefix);
+        writeInputCell(out, r.input);
         if (!r.ok) {
             // Every value column empty, the error text in the last one.
             out.ascii("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t");
@@ -80,42 +88,40 @@ private:
         const auto res = std::to_chars(buf + 1, buf + sizeof buf, v);
         out.ascii(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
     }
-    // The input text with the characters that would break a row escaped: backslash, tab, CR
-    // and NUL as \\, \t, \r and \0.
-    void inputCell(TextSink& out, std::u16string_view t) {
-        size_t special = 0;
-        for (char16_t c : t)
-            special += (c == u'\\' || c == u'\t' || c == u'\r' || c == u'\0') ? 1 : 0;
-        if (special == 0) {
-            out.text(t);
-            return;
-        }
-        escaped_.clear();
-        for (char16_t c : t) {
-            switch (c) {
-            case u'\\':
-                escaped_ += u"\\\\";
-                break;
-            case u'\t':
-                escaped_ += u"\\t";
-                break;
-            case u'\r':
-                escaped_ += u"\\r";
-                break;
-            case u'\0':
-                escaped_ += u"\\0";
-                break;
-            default:
-                escaped_ += c;
-            }
-        }
-        out.text(escaped_);
-    }
-
-    std::u16string escaped_;
 };
 
 } // namespace
+
+void writeInputCell(TextSink& out, std::u16string_view t) {
+    size_t special = 0;
+    for (char16_t c : t)
+        special += (c == u'\\' || c == u'\t' || c == u'\r' || c == u'\0') ? 1 : 0;
+    if (special == 0) {
+        out.text(t);
+        return;
+    }
+    std::u16string escaped;
+    escaped.reserve(t.size() + special);
+    for (char16_t c : t) {
+        switch (c) {
+        case u'\\':
+            escaped += u"\\\\";
+            break;
+        case u'\t':
+            escaped += u"\\t";
+            break;
+        case u'\r':
+            escaped += u"\\r";
+            break;
+        case u'\0':
+            escaped += u"\\0";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    out.text(escaped);
+}
 
 std::unique_ptr<ResultFormat> makeRecordFormat() {
     return std::make_unique<RecordFormat>();
@@ -127,6 +133,65 @@ std::unique_ptr<ResultFormat> makeTsvFormat() {
 
 std::u16string_view tsvHeading() {
     return kTsvHeading;
+}
+
+std::u16string unencodableMessage() {
+    return errorLine(kNotInCp932) + u" (CP932 にない文字があります)";
+}
+
+bool writeEncodable(ResultFormat& format, TextSink& out, const DateResult& r) {
+    const size_t mark = out.bytes().view().size();
+    out.clearUnencodable();
+    format.write(out, r);
+    if (!out.unencodable()) return true;
+    out.bytes().truncate(mark);
+    out.clearUnencodable();
+    const std::u16string message = unencodableMessage();
+    const std::u16string emptyCells(
+        static_cast<size_t>(std::count(r.prefix.begin(), r.prefix.end(), u'\t')), u'\t');
+    DateResult failed{r.index, u"", false, r.state, message, emptyCells, r.echoInput};
+    format.write(out, failed);
+    out.clearUnencodable();
+    return false;
+}
+
+InputColumns splitColumns(std::u16string_view line) {
+    const size_t tab = line.rfind(u'\t');
+    if (tab == std::u16string_view::npos) return {{}, line};
+    return {line.substr(0, tab + 1), line.substr(tab + 1)};
+}
+
+std::optional<std::array<int32_t, 3>> readRealDate(std::u16string_view text) {
+    std::array<int64_t, 3> v{};
+    size_t count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == u' ') {
+            ++i;
+            continue;
+        }
+        if (count == 3) return std::nullopt;
+        const bool negative = text[i] == u'-';
+        if (negative && count != 0) return std::nullopt; // only the year may be negative
+        if (negative) ++i;
+        int64_t n = 0;
+        size_t digits = 0;
+        for (; i < text.size() && text[i] != u' '; ++i, ++digits) {
+            if (text[i] < u'0' || text[i] > u'9' || digits >= 12) return std::nullopt;
+            n = n * 10 + (text[i] - u'0');
+        }
+        if (digits == 0) return std::nullopt;
+        v[count++] = negative ? -n : n;
+    }
+    if (count != 3) return std::nullopt;
+    const auto [y, m, d] = v;
+    if (y < INT32_MIN || y > INT32_MAX || m < 1 || m > 12 || d < 1) return std::nullopt;
+    constexpr std::array<int, 13> kDays{0, 31, 0, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int64_t last =
+        m == 2 ? februaryDays(static_cast<int32_t>(y)) : kDays[static_cast<size_t>(m)];
+    if (d > last) return std::nullopt;
+    return std::array<int32_t, 3>{static_cast<int32_t>(y), static_cast<int32_t>(m),
+                                  static_cast<int32_t>(d)};
 }
 
 } // namespace ruvo

@@ -43,8 +43,18 @@ void TextSink::text(std::u16string_view t) {
         return;
     }
     // The same converter as the window's save, so that the bytes are the same.
+    if (!cp932_.isValid()) {
+        unencodable_ = true;
+        return;
+    }
     const QByteArray b = cp932_.encode(
         QStringView(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size())));
+    if (cp932_.hasError()) {
+        unencodable_ = true;
+        // The error is sticky, and resetting the state would close the converter: a fresh one
+        // for the text after.
+        cp932_ = QStringEncoder("CP932", QStringConverter::Flag::Stateless);
+    }
     out_.append(std::string_view(b.constData(), static_cast<size_t>(b.size())));
 }
 

@@ -29,6 +29,8 @@ public:
         size_ += t.size();
     }
     void clear() { size_ = 0; }
+    // Drops the bytes after the first n.
+    void truncate(size_t n) { size_ = std::min(size_, n); }
     std::string_view view() const { return {data_.data(), size_}; }
     void swap(ByteBuffer& other) noexcept {
         data_.swap(other.data_);
@@ -55,9 +57,16 @@ public:
     }
 
     ByteBuffer& bytes() { return out_; }
+    Encoding encoding() const { return encoding_; }
+
+    // True once some text could not be written in CP932 (its bytes hold the converter's
+    // substitutes then, to be dropped by the caller); cleared by clearUnencodable().
+    bool unencodable() const { return unencodable_; }
+    void clearUnencodable() { unencodable_ = false; }
 
 private:
     Encoding encoding_;
+    bool unencodable_ = false;
     QStringEncoder cp932_;
     ByteBuffer out_;
 };

@@ -4,7 +4,7 @@
 # invariant failure, a timeout, a leak or runs out of memory.
 #
 #   FUZZ_SECONDS   seconds per target (default 60)
-#   FUZZ_TARGETS   targets to run (default: all three)
+#   FUZZ_TARGETS   targets to run (default: all five)
 #   FUZZ_BUILD     build folder (default: build-fuzz beside this folder)
 set -uo pipefail
 
@@ -12,7 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
-targets="${FUZZ_TARGETS:-fuzz_date fuzz_hand_entry fuzz_settings}"
+targets="${FUZZ_TARGETS:-fuzz_date fuzz_hand_entry fuzz_settings fuzz_chart_settings fuzz_command_line}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DRUVO_BUILD_FUZZ=ON -DRUVO_WERROR=ON -DRUVO_BUILD_TESTS=OFF \
     -DRUVO_BUILD_BENCH=OFF >/dev/null || exit 1

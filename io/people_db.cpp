@@ -9,14 +9,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <QVariant>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -501,46 +499,25 @@ void PeopleDb::markOpened(qint64 id, const QDateTime& when) {
 
 void PeopleDb::backup(const QString& target) {
     checkFileNode(target, true);
-    const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        throw PeopleError(QStringLiteral("バックアップできません: SQLite の接続がありません"));
-    }
-    sqlite3* source = *static_cast<sqlite3* const*>(handle.constData());
-
+    // VACUUM INTO writes a consistent copy from one read of the list (other programs may go on
+    // changing it) into a new file; it goes beside the target and takes its place when complete.
+    // It needs no link to SQLite's own library, which the program would otherwise load at every
+    // start for this one command.
     const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
+    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                         QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(temp);
+    if (!q.exec()) {
+        QFile::remove(temp);
         throw PeopleError(QStringLiteral("バックアップを書けません: %1 (%2)")
-                              .arg(nativePath(target), temp.errorString()));
+                              .arg(nativePath(target), q.lastError().text().trimmed()));
     }
-    temp.close();
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp.fileName()).constData(), &dest,
-                             SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main");
-        if (b == nullptr) {
-            rc = sqlite3_errcode(dest);
-        } else {
-            // One step copies every page; a busy source (another writer) is retried by the
-            // connection's busy timeout.
-            rc = sqlite3_backup_step(b, -1);
-            const int finish = sqlite3_backup_finish(b);
-            if (rc == SQLITE_DONE) rc = finish;
-        }
-    }
-    QString reason = dest != nullptr ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
-    if (sqlite3_close(dest) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
-    if (rc != SQLITE_OK) {
-        throw PeopleError(
-            QStringLiteral("バックアップを書けません: %1 (%2)").arg(nativePath(target), reason));
-    }
-    if (::rename(QFile::encodeName(temp.fileName()).constData(),
-                 QFile::encodeName(target).constData()) != 0) {
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temp);
         throw PeopleError(QStringLiteral("バックアップを書けません: %1").arg(nativePath(target)));
     }
-    temp.setAutoRemove(false);
 }
 
 } // namespace ruvo

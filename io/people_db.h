@@ -95,8 +95,8 @@ public:
     void addMany(const std::vector<Person>& people,
                  const std::function<void(std::size_t)>& progress = {});
 
-    // Writes a consistent copy of the list to target through SQLite's online backup, into a
-    // temporary file beside it that takes target's place when complete.
+    // Writes a consistent copy of the list to target (SQLite's VACUUM INTO), into a temporary
+    // file beside it that takes target's place when complete.
     void backup(const QString& target);
 
 private:

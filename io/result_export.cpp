@@ -6,9 +6,13 @@
 #include "numbers.h"
 #include "result_lines.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <new>
 #include <optional>
+#include <unistd.h>
 
 namespace ruvo {
 
@@ -40,11 +44,22 @@ void reportFailure(CalcState& s, Form& f, int32_t number) {
         f.setText(Ctl::LMsg, errNmLine(number));
 }
 
-// The folder the save dialog opens in: the data folder, or the program's folder when the data
-// folder is empty or names no existing folder, so that a bare typed name never lands elsewhere.
+bool isWritableFolder(const QString& path) {
+    return QFileInfo(path).isDir() &&
+           ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+// The folder the save dialog opens in: the data folder when it names a folder the user may
+// write to other than the program's; otherwise (no DtDr in the settings, which leaves the
+// program's folder, or a data folder that is missing or not writable) the user's documents
+// folder, or the home folder without one. Results never land beside an installed program.
 std::u16string dialogFolder(const CalcState& s, const Form& f) {
-    if (!s.DtDr.empty() && QFileInfo(QString::fromStdU16String(s.DtDr)).isDir()) return s.DtDr;
-    return f.programFolder();
+    if (!s.DtDr.empty() && s.DtDr != f.programFolder() &&
+        isWritableFolder(QString::fromStdU16String(s.DtDr)))
+        return s.DtDr;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdU16String();
+    return QDir::homePath().toStdU16String();
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include "file_io.h"
 #include "numbers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <new>
 #include <string_view>
+#include <unistd.h>
 
 namespace ruvo {
 
@@ -83,10 +87,48 @@ std::u16string readErrorLine(int32_t number) {
     return number == err::FileNotFound ? std::u16string(u"RUVO.INI がない") : errNmLine(number);
 }
 
+QString programSettingsPath(const Form& f) {
+    return QString::fromStdU16String(f.programFolder()) + QStringLiteral("/RUVO.INI");
+}
+
+// The user's own settings file, used when the program's folder takes no new files; "" where the
+// program's folder takes them, or where the user has no folder of his own.
+QString userSettingsPath(const Form& f) {
+    const QByteArray program = QFile::encodeName(QString::fromStdU16String(f.programFolder()));
+    if (::access(program.constData(), W_OK) == 0) return {};
+    const QString folder = userSettingsFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/RUVO.INI");
+}
+
+// Whether anything (a link, even a dangling one, included) has the name path.
+bool entryExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Makes the folder of the user's own settings file when it is missing; a folder that cannot be
+// made fails the write that follows with its own error.
+void makeUserFolder(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+// Makes the user's own settings file from the program folder's copy when it does not exist yet.
+void makeUserCopy(const Form& f, const QString& user) {
+    if (user.isEmpty() || entryExists(user)) return;
+    makeUserFolder(user);
+    writeWholeFile(user, readWholeFile(programSettingsPath(f), kMaxSettingsFileBytes));
+}
+
 } // namespace
 
 QString settingsPath(const Form& f) {
-    return QString::fromStdU16String(f.programFolder()) + QStringLiteral("/RUVO.INI");
+    const QString user = userSettingsPath(f);
+    return user.isEmpty() ? programSettingsPath(f) : user;
+}
+
+QString settingsReadPath(const Form& f) {
+    const QString user = userSettingsPath(f);
+    return !user.isEmpty() && entryExists(user) ? user : programSettingsPath(f);
 }
 
 void INIFOpn(CalcState& s, Form& f) {
@@ -96,7 +138,7 @@ void INIFOpn(CalcState& s, Form& f) {
         if (!cp932Available()) throw RuvoError(kNotInCp932);
         // Only a regular file is read, and only up to a size no real settings file reaches: a
         // FIFO would block the window and an endless device would fill the memory.
-        const QByteArray bytes = readWholeFile(settingsPath(f), kMaxSettingsFileBytes);
+        const QByteArray bytes = readWholeFile(settingsReadPath(f), kMaxSettingsFileBytes);
         s.INIBuf = fromCp932(bytes);
         return;
     } catch (const RuvoError& e) {
@@ -277,10 +319,15 @@ void INIFEdt_Click(CalcState& s, Form& f) {
     INIFOpn(s, f);
     if (s.ErrNm != 0) return; // only an existing, readable file is opened
     try {
+        // The user edits a copy of his own where the program's folder is not his to change.
+        const QString path = settingsPath(f);
+        makeUserCopy(f, userSettingsPath(f));
         // The path is the editor's own argument: no shell, no joined command line.
-        s.ErrVal = f.startProgram(u"xdg-open", {settingsPath(f).toStdU16String()});
+        s.ErrVal = f.startProgram(u"xdg-open", {path.toStdU16String()});
     } catch (const RuvoError& e) {
         f.setText(Ctl::LMsg, errNmLine(e.number()));
+    } catch (const std::bad_alloc&) {
+        f.setText(Ctl::LMsg, errNmLine(err::OutOfMemory));
     }
 }
 
@@ -306,7 +353,9 @@ void INIFRc_Click(CalcState& s, Form& f) {
         if (holdsLineBreak(s.DtDr) || std::any_of(s.Mmry.begin(), s.Mmry.end(), holdsLineBreak)) {
             throw RuvoError(kUnwritableValue);
         }
-        writeWholeFile(settingsPath(f), toCp932(s.INIBuf + u"\r\n"));
+        const QString path = settingsPath(f);
+        if (path != programSettingsPath(f)) makeUserFolder(path);
+        writeWholeFile(path, toCp932(s.INIBuf + u"\r\n"));
     } catch (const RuvoError& e) {
         number = e.number();
     } catch (const std::bad_alloc&) {

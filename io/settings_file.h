@@ -1,4 +1,10 @@
-// The settings file RUVO.INI beside the program: the data folder and the eleven memory slots.
+// The settings file RUVO.INI: the data folder and the eleven memory slots.
+//
+// Where it lies: beside the program when the program's folder takes new files (a program kept
+// in a folder of its own, or installed for one user). Otherwise (installed for every user) each
+// user has a copy of his own, $XDG_CONFIG_HOME/RUVO/RUVO.INI or ~/.config/RUVO/RUVO.INI, made at
+// the first write (Ctrl+R) or edit (Ctrl+I) from the program folder's copy; until then the
+// program folder's copy is read.
 #pragma once
 
 #include "calc_state.h"
@@ -8,8 +14,11 @@
 
 namespace ruvo {
 
-// Path of the settings file in the program's folder.
+// Path of the settings file that is written and edited (see above).
 QString settingsPath(const Form& f);
+// Path of the settings file that is read: the user's own copy once it exists, else the program
+// folder's.
+QString settingsReadPath(const Form& f);
 
 // INIFOpn (open): reads the whole file into INIBuf; ErrNm and LMsg on failure.
 void INIFOpn(CalcState& s, Form& f);

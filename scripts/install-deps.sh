@@ -5,12 +5,14 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-gtk-platformtheme
-  libqt6sql6-sqlite libsqlite3-dev
+  libqt6sql6-sqlite
   libbenchmark-dev clang-format clang-tidy
   liberfa-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev
+  parallel
+  xdg-utils
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the file tests as an unprivileged user, so that the permission cases that root skips
-# (a read-only folder, an unreadable file) run too. Run as root after a build: the test programs
-# are copied into a temporary folder that the user owns, and run there with that folder as the
-# home and temporary folder.
+# Runs the file tests (the CTest tests labelled "files") as an unprivileged user, so that the
+# permission cases that root skips (a read-only folder, an unreadable file) run too. Run as root
+# after a build: the test programs are copied into a temporary folder that the user owns, and run
+# there with that folder as the home and temporary folder.
 #
 #   scripts/test-unprivileged.sh [BUILD_FOLDER]   (default: build)
 #   RUVO_TEST_USER / RUVO_TEST_GROUP              (default: nobody / nogroup)
@@ -11,11 +11,17 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 user="${RUVO_TEST_USER:-nobody}"
 group="${RUVO_TEST_GROUP:-nogroup}"
-tests=(test_settings test_export test_window_files test_file_size_limit test_people_db)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "not root: the file tests already ran as $(id -un)"
     exit 0
+fi
+
+# The test names are the names of their programs.
+mapfile -t tests < <(ctest --test-dir "$build" -L '^files$' -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+if [ "${#tests[@]}" -eq 0 ]; then
+    echo "no test labelled files in $build" >&2
+    exit 1
 fi
 
 work="$(mktemp -d /tmp/ruvo_unprivileged.XXXXXX)"

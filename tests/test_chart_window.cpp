@@ -1,9 +1,14 @@
 // The chart window driven through the main window and its own controls with real events:
-// opening with F9, typing a time, choosing 女, following a new calculation, the settings menu
-// and its stored choices, copying, and the messages for what cannot be charted.
+// opening with F9, typing a time, choosing 女, one person at a time when the main window moves
+// to a new date, the notes at a 節 boundary and in the summer-time hours, the line about the main
+// window's pillars, the reading year, the settings menu and its stored choices, copying, the
+// keys, the palette's highlight, the fit on small screens, printing and the PDF page, and the
+// messages for what cannot be charted.
+#include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
 #include "chart_window.h"
+#include "fixtures.h"
 #include "program_run.h"
 #include "ruvo_window.h"
 #include "test_support.h"
@@ -11,16 +16,24 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace ruvo;
@@ -28,30 +41,31 @@ using namespace ruvo::test;
 
 namespace {
 
-struct Window {
-    QTemporaryDir dir;
+// The chart settings of a test go to a configuration folder of its own, made before the window.
+struct ConfigFolder {
     QTemporaryDir config;
-    std::unique_ptr<RUVO> w;
-
-    Window() {
+    ConfigFolder() {
         // The chart settings go to this test's own configuration folder.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        w = std::make_unique<RUVO>(dir.path());
-        w->setEndProgramAction([] {});
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get())) qFatal("window did not become active");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     }
-    QLineEdit* dateBox() const { return qobject_cast<QLineEdit*>(w->control(Ctl::TYMD)); }
+};
+
+// The shared window fixture with the chart window's helpers.
+struct ChartFixture : ConfigFolder, Window {
     void enter(const QString& date) {
         // The offscreen platform does not move the activation back by itself.
         QApplication::setActiveWindow(w.get());
         if (!QTest::qWaitForWindowActive(w.get())) qFatal("main window did not become active");
         dateBox()->setFocus();
-        dateBox()->clear();
-        QTest::keyClicks(dateBox(), date);
-        QTest::keyClick(dateBox(), Qt::Key_Return);
+        Window::enter(date);
+    }
+    // A key of the main window's menus, pressed in its date box.
+    void mainKey(Qt::Key k) {
+        QApplication::setActiveWindow(w.get());
+        QTest::keyClick(dateBox(), k);
     }
     ChartWindow* openChart() {
+        QApplication::setActiveWindow(w.get());
         QTest::keyClick(dateBox(), Qt::Key_F9);
         ChartWindow* c = w->chartWindow();
         if (c == nullptr || !QTest::qWaitForWindowExposed(c)) return nullptr;
@@ -69,13 +83,70 @@ struct Window {
         return cell(c, "Grid", 1, column) + cell(c, "Grid", 2, column);
     }
     static QString label(ChartWindow* c, const char* name) { return find<QLabel>(c, name)->text(); }
+    static void typeTime(ChartWindow* c, const QString& time) {
+        auto* box = find<QLineEdit>(c, "TTime");
+        box->clear();
+        QTest::keyClicks(box, time);
+    }
+    static void choose(ChartWindow* c, const char* button) {
+        QTest::mouseClick(find<QAbstractButton>(c, button), Qt::LeftButton);
+    }
+    // A key pressed in the chart window where its focus is.
+    static void key(ChartWindow* c, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QApplication::setActiveWindow(c);
+        QWidget* at = c->focusWidget() != nullptr ? c->focusWidget() : c;
+        QTest::keyClick(at, static_cast<Qt::Key>(k), m);
+    }
 };
 
 // The program's standard output and status for arguments and an input.
-Run runProgram(const QStringList& args, const QByteArray& input = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+Run runProgram(const QStringList& args, const QByteArray& input = {},
+               QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     return runProcess(QStringLiteral(RUVO_PROGRAM), args, input, env);
+}
+
+// The text of a PDF file, by pdftotext.
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The page of a PDF file as a grey image at 50 dpi, by pdftoppm.
+QImage pdfImage(const QString& path, const QString& folder) {
+    QProcess p;
+    const QString stem = folder + QStringLiteral("/page");
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
+             QStringLiteral("-singlefile"), path, stem});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+// Whether a band of the given width along each edge of the page holds no ink.
+bool marginsBlank(const QImage& page, int band) {
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const bool edge =
+                x < band || y < band || x >= page.width() - band || y >= page.height() - band;
+            if (edge && qGray(page.pixel(x, y)) < 200) return false;
+        }
+    }
+    return true;
+}
+
+// The contrast ratio of two colours (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto ch = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -84,140 +155,294 @@ class TestChartWindow : public QObject {
     Q_OBJECT
 private slots:
     void openTypeChooseFollowAndCopy();
+    void onePersonAtATime();
+    void boundaryNotes();
+    void summerClockReading();
+    void mainWindowReading();
+    void readingYear();
     void beforeAnyCalculation();
     void settingsMenuIsStored();
     void whatCannotBeCharted();
     void summerTimeIsNoted();
+    void keysAndFocus();
+    void darkPaletteHighlight();
+    void fitsSmallScreens();
+    void pdfPage();
+    void printDialog();
     void commandLineGivesTheWindowsChart();
+    void commandLinePdfAndReadingYear();
     void commandLineBatch();
 };
 
 void TestChartWindow::openTypeChooseFollowAndCopy() {
-    Window t;
+    ChartFixture t;
     t.enter(QStringLiteral("1984 5 12"));
     ChartWindow* c = t.openChart();
     QVERIFY(c != nullptr);
     QCOMPARE(c->windowTitle(), QStringLiteral("命式"));
     QVERIFY(!c->isModal());
-    QCOMPARE(Window::pillar(c, chart::DayCol), QStringLiteral("丙午"));
-    QCOMPARE(Window::pillar(c, chart::MonthCol), QStringLiteral("己巳"));
-    QCOMPARE(Window::pillar(c, chart::YearCol), QStringLiteral("甲子"));
-    QCOMPARE(Window::pillar(c, chart::HourCol), QString()); // no time yet
-    QCOMPARE(Window::cell(c, "Grid", 0, chart::DayCol), QStringLiteral("日主"));
-    QCOMPARE(Window::label(c, "LLuck"), QStringLiteral("大運 性別の指定なし"));
-    QCOMPARE(Window::label(c, "LVoid"), QStringLiteral("空亡 日 寅卯・年 戌亥　日干 丙 (陽)"));
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol), QStringLiteral("丙午"));
+    QCOMPARE(ChartFixture::pillar(c, chart::MonthCol), QStringLiteral("己巳"));
+    QCOMPARE(ChartFixture::pillar(c, chart::YearCol), QStringLiteral("甲子"));
+    QCOMPARE(ChartFixture::pillar(c, chart::HourCol), QString()); // no time yet
+    QCOMPARE(ChartFixture::cell(c, "Grid", 0, chart::DayCol), QStringLiteral("日主"));
+    QCOMPARE(ChartFixture::label(c, "LLuck"), QStringLiteral("大運 性別の指定なし"));
+    QCOMPARE(ChartFixture::label(c, "LVoid"),
+             QStringLiteral("空亡 日 寅卯・年 戌亥　日干 丙 (陽)"));
 
     // A time gives the hour pillar (夜子時: 23:30 takes the next day's stem).
-    auto* time = Window::find<QLineEdit>(c, "TTime");
-    QTest::keyClicks(time, QStringLiteral("23:30"));
-    QCOMPARE(Window::pillar(c, chart::HourCol), QStringLiteral("庚子"));
-    QCOMPARE(Window::cell(c, "Grid", 3, chart::HourCol), QStringLiteral("壬"));
+    ChartFixture::typeTime(c, QStringLiteral("23:30"));
+    QCOMPARE(ChartFixture::pillar(c, chart::HourCol), QStringLiteral("庚子"));
+    QCOMPARE(ChartFixture::cell(c, "Grid", 3, chart::HourCol), QStringLiteral("壬"));
 
-    // 女 in a yang year counts backward.
-    auto* woman = Window::find<QAbstractButton>(c, "Sex2");
-    QTest::mouseClick(woman, Qt::LeftButton);
-    QVERIFY(woman->isChecked());
-    QVERIFY(Window::label(c, "LLuck").startsWith(QStringLiteral("大運 逆行 立運 ")));
-    QCOMPARE(Window::cell(c, "LuckTable", 1, 0), QStringLiteral("戊辰"));
-    QCOMPARE(Window::cell(c, "LuckTable", 1, 9), QStringLiteral("己未"));
-
-    // A new calculation in the main window: the chart follows, keeping time and sex.
-    t.enter(QStringLiteral("1985 5 12"));
-    QCOMPARE(Window::pillar(c, chart::YearCol), QStringLiteral("乙丑"));
-    QVERIFY(!Window::pillar(c, chart::HourCol).isEmpty());
-    QVERIFY(Window::label(c, "LLuck").startsWith(QStringLiteral("大運 順行 立運 ")));
-    // The solar-term commands calculate too: F6 on 1985 2 1 keeps the 甲子 year, so does the chart.
-    t.enter(QStringLiteral("1985 2 1"));
-    QTest::keyClick(t.dateBox(), Qt::Key_F6);
-    QCOMPARE(Window::pillar(c, chart::YearCol), QStringLiteral("甲子"));
-    QCOMPARE(t.w->state().YKNS, c->chart()->columns[chart::YearCol].pillar);
+    // 女 in a yang year counts backward; each luck cell shows its calendar years.
+    ChartFixture::choose(c, "Sex2");
+    QVERIFY(ChartFixture::find<QAbstractButton>(c, "Sex2")->isChecked());
+    QVERIFY(ChartFixture::label(c, "LLuck").startsWith(QStringLiteral("大運 逆行 立運 ")));
+    QCOMPARE(ChartFixture::cell(c, "LuckTable", 2, 0), QStringLiteral("戊辰"));
+    QCOMPARE(ChartFixture::cell(c, "LuckTable", 2, 9), QStringLiteral("己未"));
+    const int firstAge = ChartFixture::cell(c, "LuckTable", 0, 0).chopped(1).toInt();
+    QCOMPARE(ChartFixture::cell(c, "LuckTable", 1, 0),
+             QStringLiteral("%1–%2").arg(1984 + firstAge).arg(1984 + firstAge + 9));
 
     // コピー puts the chart's text on the clipboard.
     QGuiApplication::clipboard()->clear();
-    QTest::mouseClick(Window::find<QPushButton>(c, "BCopy"), Qt::LeftButton);
+    QTest::mouseClick(ChartFixture::find<QPushButton>(c, "BCopy"), Qt::LeftButton);
     chart::Birth b;
-    b.year = 1985;
-    b.month = 2;
-    b.day = 1;
+    b.year = 1984;
+    b.month = 5;
+    b.day = 12;
     b.hour = 23;
     b.minute = 30;
     b.sex = chart::Sex::Female;
     const QString expected =
-        qs(chart::chartText(chart::makeChart(b, chart::Settings{}), ChartWindow::today()));
+        qs(chart::chartText(chart::makeChart(b, chart::Settings{}), c->readingDay()));
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QVERIFY(expected.contains(QStringLiteral("\n天干\t")));
-    QCOMPARE(Window::label(c, "LChartMsg"), QStringLiteral("命式をクリップボードにコピーしました"));
+    QCOMPARE(ChartFixture::label(c, "LChartMsg"),
+             QStringLiteral("命式をクリップボードにコピーしました"));
 
     // A half-typed time keeps the chart and says what the box takes.
-    time->clear();
-    QTest::keyClicks(time, QStringLiteral("25:00"));
-    QVERIFY(Window::label(c, "LChartMsg").startsWith(QStringLiteral("時刻は HH:MM")));
+    ChartFixture::typeTime(c, QStringLiteral("25:00"));
+    QVERIFY(ChartFixture::label(c, "LChartMsg").startsWith(QStringLiteral("時刻は HH:MM")));
     QVERIFY(c->chart().has_value());
     // Emptying the box takes the hour pillar away.
-    time->clear();
-    QCOMPARE(Window::pillar(c, chart::HourCol), QString());
+    ChartFixture::find<QLineEdit>(c, "TTime")->clear();
+    QCOMPARE(ChartFixture::pillar(c, chart::HourCol), QString());
 
     // 閉じる hides the window; F9 brings it back as it was.
-    QTest::mouseClick(Window::find<QPushButton>(c, "BClose"), Qt::LeftButton);
+    QTest::mouseClick(ChartFixture::find<QPushButton>(c, "BClose"), Qt::LeftButton);
     QVERIFY(c->isHidden());
     QCOMPARE(t.openChart(), c);
-    QVERIFY(woman->isChecked());
+    QVERIFY(ChartFixture::find<QAbstractButton>(c, "Sex2")->isChecked());
+}
+
+void TestChartWindow::onePersonAtATime() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1985 2 1"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("12:00"));
+    ChartFixture::choose(c, "Sex2");
+    QVERIFY(c->chart()->birth.sex == chart::Sex::Female);
+
+    // The same date calculated again (F6, the year's 節入り rule) is the same person.
+    t.mainKey(Qt::Key_F6);
+    QCOMPARE(ChartFixture::find<QLineEdit>(c, "TTime")->text(), QStringLiteral("12:00"));
+    QVERIFY(c->chart()->birth.sex == chart::Sex::Female);
+
+    // A new date is a new person: the time and sex of the last one are gone, and it says so.
+    t.enter(QStringLiteral("1990 8 20"));
+    QCOMPARE(c->chart()->birth.year, 1990);
+    QVERIFY(ChartFixture::find<QLineEdit>(c, "TTime")->text().isEmpty());
+    QVERIFY(!c->chart()->birth.hour.has_value());
+    QVERIFY(ChartFixture::find<QAbstractButton>(c, "Sex0")->isChecked());
+    QVERIFY(!c->chart()->hasLuck);
+    QCOMPARE(ChartFixture::pillar(c, chart::HourCol), QString());
+    QCOMPARE(ChartFixture::label(c, "LChartMsg"),
+             QStringLiteral("新しい日付です。時刻と性別を入れ直してください"));
+    QVERIFY(ChartFixture::label(c, "LHeader").contains(QStringLiteral("時刻なし 性別なし")));
+    // Typing the new person's data takes the message away.
+    ChartFixture::typeTime(c, QStringLiteral("06:15"));
+    QVERIFY(ChartFixture::label(c, "LChartMsg").isEmpty());
+}
+
+void TestChartWindow::boundaryNotes() {
+    ChartFixture t;
+    t.enter(QStringLiteral("2024 11 7"));
+    ChartWindow* c = t.openChart();
+    auto* notes = ChartFixture::find<QLabel>(c, "LNotes");
+    ChartFixture::typeTime(c, QStringLiteral("07:19"));
+    ChartFixture::choose(c, "Sex2");
+    QVERIFY(notes->isVisible());
+    QVERIFY2(notes->text().contains(QStringLiteral("立冬 2024-11-07 07:19:59　節入りまで 0分")),
+             qPrintable(notes->text()));
+    QVERIFY(notes->text().contains(QStringLiteral("節入り後なら 月柱 乙亥　大運 逆行 立運 ")));
+    ChartFixture::typeTime(c, QStringLiteral("07:25"));
+    QVERIFY(notes->text().contains(QStringLiteral("節入りから 5分")));
+    QVERIFY(notes->text().contains(QStringLiteral("節入り前なら 月柱 甲戌")));
+    ChartFixture::typeTime(c, QStringLiteral("09:00"));
+    QVERIFY(notes->isHidden());
+
+    // No time on the 節入り day: both months.
+    t.enter(QStringLiteral("1984 5 5"));
+    QVERIFY(notes->isVisible());
+    QVERIFY(notes->text().contains(QStringLiteral("月柱は生まれた時刻で変わります")));
+    QVERIFY(notes->text().contains(QStringLiteral("16:50 より前 月柱 戊辰")));
+    QVERIFY(notes->text().contains(QStringLiteral("16:50 以後 月柱 己巳")));
+    QVERIFY(c->chartText().contains(notes->text()));
+
+    const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_BOUNDARY");
+    if (!shot.isEmpty()) {
+        t.enter(QStringLiteral("2024 2 4"));
+        ChartFixture::typeTime(c, QStringLiteral("17:20"));
+        ChartFixture::choose(c, "Sex1");
+        QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+    }
+}
+
+void TestChartWindow::summerClockReading() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1948 9 12"));
+    ChartWindow* c = t.openChart();
+    auto* other = ChartFixture::find<QCheckBox>(c, "OtherReading");
+    ChartFixture::typeTime(c, QStringLiteral("00:30"));
+    // Without the summer-time fix the clock is read as it stands; nothing to toggle.
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("時計の時刻をそのまま")));
+    QVERIFY(other->isHidden());
+    ChartFixture::find<QAction>(c, "summerFix")->trigger();
+    QVERIFY(other->isVisible());
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("読み: 標準時")));
+    QVERIFY(!ChartFixture::label(c, "LHeader").contains(QStringLiteral("補正後の時刻")));
+    // The other reading: the first pass of the repeated hour, summer time, an hour earlier.
+    QTest::mouseClick(other, Qt::LeftButton);
+    QVERIFY(other->isChecked());
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("読み: 夏時刻")));
+    QVERIFY(ChartFixture::label(c, "LHeader")
+                .contains(QStringLiteral("補正後の時刻 1948-09-11 23:30")));
+    // The hour skipped when summer time began reads as standard time too, and the other way.
+    t.enter(QStringLiteral("1948 5 2"));
+    ChartFixture::typeTime(c, QStringLiteral("00:30"));
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("飛ばした時刻")));
+    QVERIFY(ChartFixture::label(c, "LNotes").contains(QStringLiteral("読み: 標準時")));
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol).size(), 2);
+    const QString standardDay = ChartFixture::pillar(c, chart::DayCol);
+    QVERIFY(!other->isChecked()); // a new date starts from the first reading
+    QTest::mouseClick(other, Qt::LeftButton);
+    QVERIFY(ChartFixture::label(c, "LHeader")
+                .contains(QStringLiteral("補正後の時刻 1948-05-01 23:30")));
+    QVERIFY(ChartFixture::pillar(c, chart::DayCol) != standardDay); // the day before
+    // An ordinary hour has no toggle.
+    ChartFixture::typeTime(c, QStringLiteral("03:00"));
+    QVERIFY(other->isHidden());
+    QVERIFY(ChartFixture::label(c, "LNotes").isEmpty());
+}
+
+void TestChartWindow::mainWindowReading() {
+    ChartFixture t;
+    // Enter alone: the main window's year is 甲子 on 1984-01-15; the chart's (before 立春) 癸亥.
+    t.enter(QStringLiteral("1984 1 15"));
+    ChartWindow* c = t.openChart();
+    auto* line = ChartFixture::find<QLabel>(c, "LMainReading");
+    QVERIFY(line->isVisible());
+    QVERIFY2(line->text().contains(QStringLiteral("年柱 癸亥 (メインウィンドウ 甲子)")),
+             qPrintable(line->text()));
+    // F6 applies the year's 節入り rule in the main window: the year agrees now.
+    t.mainKey(Qt::Key_F6);
+    QVERIFY(!line->text().contains(QStringLiteral("年柱")));
+    // A mid-month date agrees in both pillars: no line.
+    t.enter(QStringLiteral("1984 5 20"));
+    QVERIFY(line->isHidden());
+}
+
+void TestChartWindow::readingYear() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    auto* year = ChartFixture::find<QSpinBox>(c, "ReadingYear");
+    QCOMPARE(year->value(), ChartWindow::today().year);
+    ChartFixture::choose(c, "Sex1");
+    // Typed in the box: the yearly table and the marks follow the year 2000.
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("2000"));
+    QCOMPARE(year->value(), 2000);
+    auto* years = ChartFixture::find<QTableWidget>(c, "YearTable");
+    int marked = -1;
+    for (int r = 0; r < years->rowCount(); ++r) {
+        if (years->item(r, 0)->font().bold()) marked = r;
+    }
+    QVERIFY(marked >= 0);
+    QCOMPARE(years->item(marked, 0)->text(), QStringLiteral("2000"));
+    QCOMPARE(years->item(marked, 1)->text(), QStringLiteral("16歳"));
+    QVERIFY(c->chartText().contains(QStringLiteral("\n▶\t2000\t16\t")));
+    // The luck pillar marked is the one running at 16.
+    auto* luck = ChartFixture::find<QTableWidget>(c, "LuckTable");
+    for (int k = 0; k < 10; ++k) {
+        const int age = luck->item(0, k)->text().chopped(1).toInt();
+        QCOMPARE(luck->item(0, k)->font().bold(), age <= 16 && age + 10 > 16);
+    }
+    // A birth before 1900 is read for the year the person turned 30.
+    t.enter(QStringLiteral("1590 3 3"));
+    QCOMPARE(year->value(), 1620);
+    QVERIFY(c->chartText().contains(QStringLiteral("\n▶\t1620\t30\t")));
 }
 
 void TestChartWindow::beforeAnyCalculation() {
-    Window t;
+    ChartFixture t;
     ChartWindow* c = t.openChart();
     QVERIFY(c != nullptr);
     QVERIFY(!c->chart().has_value());
-    QVERIFY(
-        Window::label(c, "LChartMsg").startsWith(QStringLiteral("メインウィンドウで日付を計算")));
+    QVERIFY(ChartFixture::label(c, "LChartMsg")
+                .startsWith(QStringLiteral("メインウィンドウで日付を計算")));
     t.enter(QStringLiteral("2000 1 1"));
-    QCOMPARE(Window::pillar(c, chart::DayCol), QStringLiteral("戊午"));
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol), QStringLiteral("戊午"));
 }
 
 void TestChartWindow::settingsMenuIsStored() {
-    Window t;
+    ChartFixture t;
     t.enter(QStringLiteral("2000 1 1"));
     ChartWindow* c = t.openChart();
-    QTest::keyClicks(Window::find<QLineEdit>(c, "TTime"), QStringLiteral("23:30"));
-    QCOMPARE(Window::pillar(c, chart::DayCol), QStringLiteral("戊午"));
-    Window::find<QAction>(c, "lateRat1")->trigger(); // 23時で日替わり
-    QCOMPARE(Window::pillar(c, chart::DayCol), QStringLiteral("己未"));
-    QVERIFY(Window::label(c, "LHeader").contains(QStringLiteral("子の刻: 23時で日替わり")));
-    Window::find<QAction>(c, "ageRounding2")->trigger(); // 切り上げ
-    Window::find<QAction>(c, "summerFix")->trigger();
+    ChartFixture::typeTime(c, QStringLiteral("23:30"));
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol), QStringLiteral("戊午"));
+    ChartFixture::find<QAction>(c, "lateRat1")->trigger(); // 23時で日替わり
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol), QStringLiteral("己未"));
+    QVERIFY(ChartFixture::label(c, "LHeader").contains(QStringLiteral("子の刻: 23時で日替わり")));
+    ChartFixture::find<QAction>(c, "ageRounding2")->trigger(); // 切り上げ
+    ChartFixture::find<QAction>(c, "summerFix")->trigger();
 
     // Stored in the user's configuration, read back by the next window; RUVO.INI untouched.
     const chart::Settings stored = loadChartSettings();
     QCOMPARE(stored.lateRat, chart::LateRat::DayAt23);
     QCOMPARE(stored.ageRounding, chart::AgeRounding::Up);
     QVERIFY(stored.summerTimeFix);
-    QVERIFY(!QFile::exists(t.dir.filePath(QStringLiteral("RUVO.INI"))));
+    QVERIFY(!QFile::exists(t.iniPath()));
     ChartWindow again;
     again.setDate(2000, 1, 1);
-    QVERIFY(Window::find<QAction>(&again, "lateRat1")->isChecked());
-    QVERIFY(Window::find<QAction>(&again, "summerFix")->isChecked());
+    QVERIFY(ChartFixture::find<QAction>(&again, "lateRat1")->isChecked());
+    QVERIFY(ChartFixture::find<QAction>(&again, "summerFix")->isChecked());
 
     // The longitude box works with the clock fix only.
-    auto* lon = Window::find<QWidget>(c, "Longitude");
+    auto* lon = ChartFixture::find<QWidget>(c, "Longitude");
     QVERIFY(!lon->isEnabled());
-    Window::find<QAction>(c, "clockFix1")->trigger();
+    ChartFixture::find<QAction>(c, "clockFix1")->trigger();
     QVERIFY(lon->isEnabled());
 }
 
 void TestChartWindow::whatCannotBeCharted() {
-    Window t;
+    ChartFixture t;
     ChartWindow* c = t.openChart();
     t.enter(QStringLiteral("1984 2 30"));
     QVERIFY(!c->chart().has_value());
-    QCOMPARE(Window::label(c, "LChartMsg"), QStringLiteral("命式: 暦にない日付です"));
-    QCOMPARE(Window::pillar(c, chart::DayCol), QString());
+    QCOMPARE(ChartFixture::label(c, "LChartMsg"), QStringLiteral("命式: 暦にない日付です"));
+    QCOMPARE(ChartFixture::pillar(c, chart::DayCol), QString());
     QVERIFY(c->chartText().isEmpty());
+    QVERIFY(c->exportPdf(t.path(QStringLiteral("none.pdf"))).has_value());
+    QVERIFY(!QFile::exists(t.path(QStringLiteral("none.pdf"))));
     t.enter(QStringLiteral("1200 5 5"));
-    QVERIFY(Window::label(c, "LChartMsg").startsWith(QStringLiteral("命式は1583年")));
+    QVERIFY(ChartFixture::label(c, "LChartMsg").startsWith(QStringLiteral("命式は1583年")));
     t.enter(QStringLiteral("1984 5 12"));
     QVERIFY(c->chart().has_value());
-    QVERIFY(Window::label(c, "LChartMsg").isEmpty());
+    QVERIFY(ChartFixture::label(c, "LChartMsg").isEmpty());
 }
 
 void TestChartWindow::summerTimeIsNoted() {
@@ -229,30 +454,218 @@ void TestChartWindow::summerTimeIsNoted() {
     QVERIFY(inJapanSummerTime(1951, 9, 8, std::nullopt, std::nullopt));
     QVERIFY(!inJapanSummerTime(1952, 7, 1, 12, 0));
 
-    Window t;
+    ChartFixture t;
     t.enter(QStringLiteral("1949 7 1"));
     ChartWindow* c = t.openChart();
-    QVERIFY(Window::label(c, "LHeader").contains(QStringLiteral("夏時刻の期間です")));
+    QVERIFY(ChartFixture::label(c, "LHeader").contains(QStringLiteral("夏時刻の期間です")));
     t.enter(QStringLiteral("1953 7 1"));
-    QVERIFY(!Window::label(c, "LHeader").contains(QStringLiteral("夏時刻")));
+    QVERIFY(!ChartFixture::label(c, "LHeader").contains(QStringLiteral("夏時刻")));
 
     // For the user's guide: the window as it looks, when asked for.
     const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT");
     if (!shot.isEmpty()) {
         t.enter(QStringLiteral("1984 5 12"));
-        QTest::keyClicks(Window::find<QLineEdit>(c, "TTime"), QStringLiteral("23:30"));
-        QTest::mouseClick(Window::find<QAbstractButton>(c, "Sex1"), Qt::LeftButton);
+        ChartFixture::typeTime(c, QStringLiteral("23:30"));
+        ChartFixture::choose(c, "Sex1");
         QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
     }
 }
 
-void TestChartWindow::commandLineGivesTheWindowsChart() {
-    Window t;
+void TestChartWindow::keysAndFocus() {
+    ChartFixture t;
     t.enter(QStringLiteral("1984 5 12"));
     ChartWindow* c = t.openChart();
-    QTest::keyClicks(Window::find<QLineEdit>(c, "TTime"), QStringLiteral("23:30"));
-    QTest::mouseClick(Window::find<QAbstractButton>(c, "Sex1"), Qt::LeftButton);
-    QTest::mouseClick(Window::find<QPushButton>(c, "BCopy"), Qt::LeftButton);
+    ChartFixture::choose(c, "Sex1");
+
+    // Tab reaches every table.
+    ChartFixture::find<QLineEdit>(c, "TTime")->setFocus();
+    QSet<QString> reached;
+    for (int k = 0; k < 30; ++k) {
+        ChartFixture::key(c, Qt::Key_Tab);
+        if (QWidget* f = c->focusWidget()) reached.insert(f->objectName());
+    }
+    for (const char* table : {"Grid", "YearTable", "LuckTable"})
+        QVERIFY2(reached.contains(QString::fromLatin1(table)), table);
+    // In the yearly table the keys reach its last row.
+    auto* years = ChartFixture::find<QTableWidget>(c, "YearTable");
+    years->setFocus();
+    ChartFixture::key(c, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(years->currentRow(), years->rowCount() - 1);
+
+    // Ctrl+C copies the chart (from a table), Ctrl+W and Esc close the window.
+    QGuiApplication::clipboard()->clear();
+    ChartFixture::key(c, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), c->chartText());
+    ChartFixture::key(c, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(c->isHidden());
+    QCOMPARE(t.openChart(), c);
+    ChartFixture::find<QTableWidget>(c, "Grid")->setFocus();
+    ChartFixture::key(c, Qt::Key_Escape);
+    QVERIFY(c->isHidden());
+}
+
+void TestChartWindow::darkPaletteHighlight() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::choose(c, "Sex1");
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(24, 24, 24));
+    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(45, 45, 45));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    c->setPalette(dark);
+    for (const char* name : {"YearTable", "LuckTable"}) {
+        auto* table = ChartFixture::find<QTableWidget>(c, name);
+        const QTableWidgetItem* mark = nullptr;
+        for (int r = 0; r < table->rowCount() && mark == nullptr; ++r) {
+            for (int k = 0; k < table->columnCount(); ++k) {
+                const QTableWidgetItem* i = table->item(r, k);
+                if (i != nullptr && i->font().bold()) {
+                    mark = i;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(mark != nullptr, name);
+        QCOMPARE(mark->background().color(), dark.color(QPalette::Highlight));
+        QCOMPARE(mark->foreground().color(), dark.color(QPalette::HighlightedText));
+        QVERIFY(contrast(mark->background().color(), mark->foreground().color()) >= 3);
+    }
+    const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_DARK");
+    if (!shot.isEmpty()) QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+}
+
+void TestChartWindow::fitsSmallScreens() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1948 9 12"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("00:30"));
+    ChartFixture::choose(c, "Sex2");
+    // Every setting away from its default: the settings line is at its longest.
+    for (const char* action : {"lateRat1", "clockFix2", "hiddenCount1", "ageRounding1"})
+        ChartFixture::find<QAction>(c, action)->trigger();
+    ChartFixture::find<QAction>(c, "summerFix")->trigger();
+    QVERIFY(ChartFixture::label(c, "LHeader").contains(QStringLiteral("立運の端数")));
+    // A 1280×900 screen at scale 2 is 640×450 device-independent pixels; the window's least
+    // size fits it with room for the frame (scales 1 and 1.5 give more room).
+    const QSize least = c->minimumSizeHint().expandedTo(c->minimumSize());
+    QVERIFY2(least.width() <= 620 && least.height() <= 420,
+             qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+    c->resize(620, 420);
+    QTest::qWait(50);
+    // The buttons stay in the window; the chart scrolls instead.
+    for (const char* name : {"BCopy", "BClose"}) {
+        auto* b = ChartFixture::find<QPushButton>(c, name);
+        const QRect r(b->mapTo(c, QPoint(0, 0)), b->size());
+        QVERIFY2(c->rect().contains(r), name);
+    }
+    auto* scroll = ChartFixture::find<QScrollArea>(c, "ChartScroll");
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    // The settings line wraps within the window's width.
+    auto* header = ChartFixture::find<QLabel>(c, "LHeader");
+    QVERIFY(header->wordWrap());
+    QVERIFY(header->width() <= scroll->viewport()->width());
+    const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_SMALL");
+    if (!shot.isEmpty()) QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+}
+
+void TestChartWindow::pdfPage() {
+    ChartFixture t;
+    t.enter(QStringLiteral("2024 11 7"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("07:25"));
+    ChartFixture::choose(c, "Sex2");
+    const QString pdf = t.path(QStringLiteral("命式.pdf"));
+    const std::optional<QString> error = c->exportPdf(pdf);
+    QVERIFY2(!error, error ? qPrintable(*error) : "");
+    const QString text = pdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    // Every section: the birth, the boundary note, the settings, the grid, 空亡, 大運, 年運 and
+    // the footer.
+    for (const QString& part :
+         {QStringLiteral("命式"), QStringLiteral("生年月日 2024年11月7日 07:25 (JST) 女"),
+          QStringLiteral("節入りから 5分"), QStringLiteral("節入り前なら 月柱 甲戌"),
+          QStringLiteral("設定: 子の刻 夜子時"), QStringLiteral("蔵干の通変星"),
+          QStringLiteral("時柱"), QStringLiteral("納音"), QStringLiteral("空亡 日"),
+          QStringLiteral("大運 逆行 立運"), QStringLiteral("年運 (鑑定年"),
+          ChartFixture::cell(c, "LuckTable", 1, 9), QStringLiteral("RUVO 1.0")}) {
+        QVERIFY2(text.contains(part), qPrintable(part));
+    }
+    // One A4 portrait page (at 50 dpi, 413×585 pixels) with nothing in a 10 mm band along the
+    // edges, so no text is cut at a printer's margins.
+    const QImage page = pdfImage(pdf, t.dir.path());
+    QVERIFY(!page.isNull());
+    QVERIFY2(qAbs(page.width() - 413) <= 1 && qAbs(page.height() - 585) <= 1,
+             qPrintable(QStringLiteral("%1×%2").arg(page.width()).arg(page.height())));
+    QVERIFY(marginsBlank(page, 50 * 10 / 25));
+    const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_PDF");
+    if (!shot.isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, QString::fromLocal8Bit(shot).chopped(4)});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+    }
+
+    // The print path paints the same page on a printer (here one that prints to a PDF file).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = t.path(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    QVERIFY(printChartPage(printer, *c->chart(), {c->readingDay(), QString()}));
+    QCOMPARE(pdfText(printed), text);
+
+    // A folder, or a folder that is not there, is no place for the file: a message, no file.
+    QVERIFY(c->exportPdf(t.dir.path()).has_value());
+    const QString missing = t.path(QStringLiteral("no/such/命式.pdf"));
+    const std::optional<QString> failed = c->exportPdf(missing);
+    QVERIFY(failed.has_value());
+    QVERIFY(failed->contains(QStringLiteral("PDF を保存できませんでした")));
+    QVERIFY(!QFile::exists(missing));
+
+    // A write that fails part way (the file may not grow past 4 KB): a message, and the PDF
+    // written before is still whole.
+    const QByteArray whole = readAll(pdf);
+    QVERIFY(whole.size() > 4096);
+    std::optional<QString> cut;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.ok());
+        cut = c->exportPdf(pdf);
+    }
+    QVERIFY(cut.has_value());
+    QVERIFY2(cut->contains(QStringLiteral("PDF を保存できませんでした")), qPrintable(*cut));
+    QCOMPARE(readAll(pdf), whole);
+}
+
+void TestChartWindow::printDialog() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    const QString before = ChartFixture::label(c, "LChartMsg");
+    // Ctrl+P opens the print dialog; giving up on it prints nothing and says nothing.
+    ModalAnswer answer([](QWidget* dialog) { closeModal(dialog); });
+    ChartFixture::key(c, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(answer.seen);
+    QVERIFY(!answer.stuck);
+    QVERIFY2(answer.className.contains(QStringLiteral("PrintDialog")),
+             qPrintable(answer.className));
+    QCOMPARE(ChartFixture::label(c, "LChartMsg"), before);
+}
+
+void TestChartWindow::commandLineGivesTheWindowsChart() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    QTest::keyClicks(ChartFixture::find<QLineEdit>(c, "TTime"), QStringLiteral("23:30"));
+    QTest::mouseClick(ChartFixture::find<QAbstractButton>(c, "Sex1"), Qt::LeftButton);
+    QTest::mouseClick(ChartFixture::find<QPushButton>(c, "BCopy"), Qt::LeftButton);
     const QByteArray copied = QGuiApplication::clipboard()->text().toUtf8();
 
     // The same bytes as the copy.
@@ -278,12 +691,12 @@ void TestChartWindow::commandLineGivesTheWindowsChart() {
     const std::array<int, 4> order{chart::YearCol, chart::MonthCol, chart::DayCol, chart::HourCol};
     QStringList pillars, hidden, hiddenStars, stages, nayin, stars;
     for (int col : order) {
-        pillars << Window::pillar(c, col);
-        if (col != chart::DayCol) stars << Window::cell(c, "Grid", 0, col);
-        hidden << Window::cell(c, "Grid", 3, col);
-        hiddenStars << Window::cell(c, "Grid", 4, col);
-        stages << Window::cell(c, "Grid", 5, col);
-        nayin << Window::cell(c, "Grid", 6, col);
+        pillars << ChartFixture::pillar(c, col);
+        if (col != chart::DayCol) stars << ChartFixture::cell(c, "Grid", 0, col);
+        hidden << ChartFixture::cell(c, "Grid", 3, col);
+        hiddenStars << ChartFixture::cell(c, "Grid", 4, col);
+        stages << ChartFixture::cell(c, "Grid", 5, col);
+        nayin << ChartFixture::cell(c, "Grid", 6, col);
     }
     QCOMPARE(row.mid(0, 4), pillars);
     QCOMPARE(row[4], stars.join(QLatin1Char('/')));
@@ -292,25 +705,69 @@ void TestChartWindow::commandLineGivesTheWindowsChart() {
     QCOMPARE(row[7], stages.join(QLatin1Char('/')));
     QCOMPARE(row[8], nayin.join(QLatin1Char('/')));
     QVERIFY(
-        Window::label(c, "LVoid")
+        ChartFixture::label(c, "LVoid")
             .startsWith(QStringLiteral("空亡 日 ") + row[9] + QStringLiteral("・年 ") + row[10]));
-    QVERIFY(Window::label(c, "LLuck")
+    QVERIFY(ChartFixture::label(c, "LLuck")
                 .startsWith(QStringLiteral("大運 ") + row[11] + QStringLiteral(" 立運 ") + row[13] +
                             QStringLiteral("歳")));
     QStringList luck;
     for (int k = 0; k < 10; ++k)
-        luck << Window::cell(c, "LuckTable", 1, k);
+        luck << ChartFixture::cell(c, "LuckTable", 2, k);
     QCOMPARE(row[14], luck.join(QLatin1Char(' ')));
-    QVERIFY(Window::label(c, "LHeader").contains(QStringLiteral("立夏 ") + row[15].left(16)));
-    QVERIFY(Window::label(c, "LHeader").contains(QStringLiteral("芒種 ") + row[16].left(16)));
+    QVERIFY(ChartFixture::label(c, "LHeader").contains(QStringLiteral("立夏 ") + row[15].left(16)));
+    QVERIFY(ChartFixture::label(c, "LHeader").contains(QStringLiteral("芒種 ") + row[16].left(16)));
     QCOMPARE(row[12], QString::number(c->chart()->startDays, 'f', 4));
 
     // A setting named on the command line: 23時で日替わり moves the day as the menu does.
-    Window::find<QAction>(c, "lateRat1")->trigger();
+    ChartFixture::find<QAction>(c, "lateRat1")->trigger();
     const Run at23 = runProgram({QStringLiteral("--chart"), QStringLiteral("1984 5 12 23:30"),
                                  QStringLiteral("--sex"), QStringLiteral("m"),
                                  QStringLiteral("--late-rat"), QStringLiteral("day23")});
     QCOMPARE(at23.out, c->chartText().toUtf8());
+}
+
+void TestChartWindow::commandLinePdfAndReadingYear() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    // Headless: no display at all.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Run r =
+        runProgram({QStringLiteral("--chart"), QStringLiteral("1984 5 5"), QStringLiteral("--sex"),
+                    QStringLiteral("m"), QStringLiteral("--reading-year"), QStringLiteral("2000"),
+                    QStringLiteral("--pdf"), pdf},
+                   {}, env);
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.isEmpty());
+    const QString text = pdfText(pdf);
+    for (const QString& part :
+         {QStringLiteral("生年月日 1984年5月5日 時刻なし 男"),
+          QStringLiteral("月柱は生まれた時刻で変わります"), QStringLiteral("年運 (鑑定年 2000)"),
+          QStringLiteral("蔵干の通変星"), QStringLiteral("RUVO 1.0")}) {
+        QVERIFY2(text.contains(part), qPrintable(part));
+    }
+    // The reading year in the text form: 2000 marked, at 16.
+    const Run year =
+        runProgram({QStringLiteral("--chart"), QStringLiteral("1984 5 12"), QStringLiteral("--sex"),
+                    QStringLiteral("m"), QStringLiteral("--reading-year"), QStringLiteral("2000")});
+    QCOMPARE(year.status, 0);
+    QVERIFY(year.out.contains("\n▶\t2000\t16\t"));
+    // A PDF that cannot be written: a message on standard error and a failure status.
+    const Run bad = runProgram({QStringLiteral("--chart"), QStringLiteral("1984 5 12"),
+                                QStringLiteral("--pdf"), dir.path()});
+    QVERIFY(bad.status != 0);
+    QVERIFY(bad.err.contains("PDF"));
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--chart"), QStringLiteral("1984 5 12"),
+                      QStringLiteral("--reading-year"), QStringLiteral("x")},
+          QStringList{QStringLiteral("--batch"), QStringLiteral("--chart"), QStringLiteral("--pdf"),
+                      pdf},
+          QStringList{QStringLiteral("--record"), QStringLiteral("1984 5 12"),
+                      QStringLiteral("--pdf"), pdf}}) {
+        QCOMPARE(runProgram(args).status, 2);
+    }
 }
 
 void TestChartWindow::commandLineBatch() {

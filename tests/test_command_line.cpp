@@ -14,11 +14,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace ruvo;
 using namespace ruvo::test;
@@ -94,6 +102,43 @@ QList<QStringList> tsvRows(const QByteArray& out) {
 
 constexpr int kTsvColumns = 19;
 
+// Built with AddressSanitizer: address-space limits and preloaded libraries do not work then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs the program through /bin/sh with a shell prefix (limits, redirections) before it.
+Run runInShell(const QString& prefix, const QStringList& args, const QByteArray& input = {}) {
+    return runProcess(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  prefix + QStringLiteral(" exec \"$0\" \"$@\""), kProgram} +
+                          args,
+                      input, englishEnvironment());
+}
+
+// n random dates of 1900-2100, one per line.
+QByteArray randomDates(int n) {
+    QByteArray input;
+    quint32 x = 2024;
+    for (int i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        input += QStringLiteral("%1 %2 %3\n")
+                     .arg(1900 + (x >> 8) % 201)
+                     .arg(1 + (x >> 4) % 12)
+                     .arg(1 + x % 28)
+                     .toUtf8();
+    }
+    return input;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -119,6 +164,16 @@ private slots:
     void helpAndVersion();
     void runsWithoutADisplay();
     void threadsKeepTheInputOrder();
+    void cp932NeverWritesSubstitutes();
+    void noCp932Converter();
+    void threadsThatCannotBeMade();
+    void fileSizeLimit();
+    void nonBlockingOutput();
+    void filterColumns_data();
+    void filterColumns();
+    void strictDates();
+    void blocksUnderParallelJoinToOneRun_data();
+    void blocksUnderParallelJoinToOneRun();
 };
 
 void TestCommandLine::initTestCase() {
@@ -255,9 +310,9 @@ void TestCommandLine::badInput_data() {
                       "1984 5 12\n1984 5 12\xC0\n")
         << QStringList{fffd + QStringLiteral("1984 5 12"), QStringLiteral("1984 5 12") + fffd}
         << QStringList{zero, ok1984} << QStringList{QString(), QString()} << 0;
-    QTest::newRow("tab, backslash and CR inside a line escaped in the input cell")
-        << QByteArray("1984\t5\\12\r\r\n") << QStringList{QStringLiteral("1984\\t5\\\\12\\r")}
-        << QStringList{QStringLiteral("1984年0月0日")} << QStringList{QString()} << 0;
+    QTest::newRow("backslash and CR inside a line escaped in the input cell")
+        << QByteArray("1984 5\\12\r\r\n") << QStringList{QStringLiteral("1984 5\\\\12\\r")}
+        << QStringList{QStringLiteral("1984年5月0日")} << QStringList{QString()} << 0;
     QTest::newRow("failing line among good ones")
         << QByteArray("5885100 1 1\n1984 5 12\n")
         << QStringList{QStringLiteral("5885100 1 1"), QStringLiteral("1984 5 12")}
@@ -440,6 +495,10 @@ void TestCommandLine::unusableArguments_data() {
     row("hidden stems given twice",
         {"--chart", "1984 5 12", "--hidden-stems", "days", "--hidden-stems", "main"});
     row("a chart setting first, without --chart", {"--late-rat", "day23"});
+    row("an unknown long option first", {"--colour", "--batch"});
+    row("a chart with threads that are not a number", {"--chart", "1984 5 12", "--jobs", "abc"});
+    row("a chart with no threads", {"--batch", "--chart", "--jobs", "0"});
+    row("a longitude without a clock fix", {"--chart", "1984 5 12 10:00", "--longitude", "139"});
     row("a longitude that is not a number",
         {"--chart", "1984 5 12 10:00", "--clock-fix", "local", "--longitude", "nan"});
 }
@@ -523,6 +582,291 @@ void TestCommandLine::threadsKeepTheInputOrder() {
         if (rows[i + 1][0] != lines[i])
             QFAIL(qPrintable(QStringLiteral("row %1 out of order").arg(i)));
     }
+}
+
+void TestCommandLine::cp932NeverWritesSubstitutes() {
+    // Characters CP932 lacks, in an input echoed to the output: that line fails with a message,
+    // the others are written, and no substitute byte appears.
+    const QByteArray input = QStringLiteral("é ♥ 😀\n1984 5 12\n").toUtf8();
+    const Run dates =
+        runProgram({QStringLiteral("--batch"), QStringLiteral("--format"), QStringLiteral("tsv"),
+                    QStringLiteral("--encoding"), QStringLiteral("cp932")},
+                   input);
+    QCOMPARE(dates.status, 1);
+    QVERIFY(!dates.out.contains("\xFC\xFC"));
+    QStringDecoder fromCp932("CP932");
+    const QStringList rows = QString(fromCp932(dates.out)).split(QStringLiteral("\r\n"));
+    QCOMPARE(rows.size(), 4); // heading, two rows, nothing after the last line end
+    QVERIFY2(rows[1].endsWith(QStringLiteral("(CP932 にない文字があります)")), qPrintable(rows[1]));
+    QVERIFY(rows[2].startsWith(QStringLiteral("1984 5 12\t1984年5月12日\t")));
+
+    // The chart text marks the current luck pillar and year with ▶, which CP932 lacks: ★ there.
+    const Run chart = runProgram({QStringLiteral("--chart"), QStringLiteral("1984 5 12 10:00"),
+                                  QStringLiteral("--sex"), QStringLiteral("m"),
+                                  QStringLiteral("--encoding"), QStringLiteral("cp932")});
+    QCOMPARE(chart.status, 0);
+    QVERIFY(!chart.out.contains("\xFC\xFC"));
+    const QString text = fromCp932(chart.out);
+    QVERIFY(!fromCp932.hasError());
+    QVERIFY2(text.count(QStringLiteral("★")) == 2, qPrintable(text));
+}
+
+void TestCommandLine::noCp932Converter() {
+    if (kSanitized) QSKIP("a preloaded library cannot come before the sanitizer's runtime");
+    QProcessEnvironment env = englishEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUVO_NO_ICU_CONVERTER));
+    const Run r = runProgram({QStringLiteral("--record"), QStringLiteral("1984 5 12"),
+                              QStringLiteral("--encoding"), QStringLiteral("cp932")},
+                             {}, env);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.contains("no CP932 converter"), r.err.constData());
+    // UTF-8 needs no converter.
+    const Run utf8 = runProgram({QStringLiteral("--record"), QStringLiteral("1984 5 12")}, {}, env);
+    QCOMPARE(utf8.status, 0);
+}
+
+void TestCommandLine::threadsThatCannotBeMade() {
+    // 600 MB of address space holds far fewer than 256 thread stacks: the batch runs on those
+    // that could be made, with the output of one thread.
+    if (kSanitized) QSKIP("the sanitizer's shadow memory needs more address space");
+    const QByteArray input = randomDates(20000);
+    const QStringList args{QStringLiteral("--batch"), QStringLiteral("--format"),
+                           QStringLiteral("tsv"), QStringLiteral("--jobs")};
+    const Run one = runProgram(args + QStringList{QStringLiteral("1")}, input);
+    const Run many = runInShell(QStringLiteral("ulimit -v 600000;"),
+                                args + QStringList{QStringLiteral("256")}, input);
+    QCOMPARE(many.err, QByteArray());
+    QCOMPARE(many.status, 0);
+    QVERIFY(many.out == one.out);
+
+    // A user allowed 30 processes and threads in all (as root, run as nobody): the threads that
+    // could be made do the work; if that user has none left, a message and status 2.
+    if (::geteuid() != 0) QSKIP("the process limit of another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (setpriv.isEmpty() || bash.isEmpty()) QSKIP("no setpriv or bash here");
+    const Run nobody =
+        runProcess(setpriv,
+                   QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), bash, QStringLiteral("-c"),
+                               QStringLiteral("ulimit -u 30; exec \"$0\" \"$@\""), kProgram} +
+                       args + QStringList{QStringLiteral("64")},
+                   input, englishEnvironment());
+    // Allowed one, which the program itself is: no thread at all, a message and status 2.
+    const Run none =
+        runProcess(setpriv,
+                   QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), bash, QStringLiteral("-c"),
+                               QStringLiteral("ulimit -u 1; exec \"$0\" \"$@\""), kProgram} +
+                       args + QStringList{QStringLiteral("4")},
+                   input, englishEnvironment());
+    QCOMPARE(none.status, 2);
+    QCOMPARE(none.out, qs(tsvHeading()).toUtf8() + '\n'); // the heading row only
+    QVERIFY2(none.err.startsWith("ruvo: cannot start the calculation threads"),
+             none.err.constData());
+    if (nobody.status == 2) {
+        QVERIFY2(nobody.err.contains("cannot start the calculation threads"),
+                 nobody.err.constData());
+    } else {
+        QCOMPARE(nobody.err, QByteArray());
+        QCOMPARE(nobody.status, 0);
+        QVERIFY(nobody.out == one.out);
+    }
+}
+
+void TestCommandLine::fileSizeLimit() {
+    // Past the file-size limit the write fails (EFBIG): a message and status 2, not the signal.
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.tsv"));
+    const Run r = runInShell(
+        QStringLiteral("ulimit -f 10; exec >\"$OUT\";").replace(QStringLiteral("$OUT"), out),
+        {QStringLiteral("--batch"), QStringLiteral("--format"), QStringLiteral("tsv")},
+        randomDates(2000));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("cannot write the output: File too large"), r.err.constData());
+    const qint64 written = QFileInfo(out).size(); // the limit's unit is the shell's
+    QVERIFY2(written > 0 && written <= 10 * 1024, qPrintable(QString::number(written)));
+}
+
+void TestCommandLine::nonBlockingOutput() {
+    // Standard output a non-blocking pipe read slowly: the writes that find it full wait for it.
+    QTemporaryDir dir;
+    const QString inputPath = dir.filePath(QStringLiteral("dates.txt"));
+    const QByteArray input = randomDates(5000);
+    QVERIFY(writeAll(inputPath, input));
+    const QStringList args{QStringLiteral("--batch"), inputPath, QStringLiteral("--format"),
+                           QStringLiteral("tsv")};
+    const Run expected = runProgram(args);
+    QVERIFY(expected.out.size() > 4 * 65536);
+
+    int p[2];
+    QVERIFY(::pipe(p) == 0);
+    QVERIFY(::fcntl(p[1], F_SETFL, ::fcntl(p[1], F_GETFL) | O_NONBLOCK) == 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, p[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, p[0]);
+    const QByteArray program = QFile::encodeName(kProgram);
+    QList<QByteArray> words{program};
+    for (const QString& a : args)
+        words << a.toUtf8();
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(p[1]);
+    QCOMPARE(spawned, 0);
+    QByteArray out;
+    char buf[4096];
+    for (;;) {
+        QTest::qSleep(2); // a slow reader: the pipe fills up between reads
+        const ssize_t n = ::read(p[0], buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, n);
+    }
+    ::close(p[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(out == expected.out);
+}
+
+void TestCommandLine::filterColumns_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("lines"); // the output's lines; a line ending "…" is a start
+    QTest::addColumn<int>("status");
+    const QStringList dateTsv{"--batch", "--format", "tsv"};
+    const QStringList chartTsv{"--batch", "--chart", "--format", "tsv"};
+    QTest::newRow("date rows keep the columns before the date")
+        << dateTsv << QByteArray("id1\tTanaka\t1984 5 12\n\t2000 2 29\nid3\t1984 13 1\n")
+        << QStringList{"入力\t生年月日…", "id1\tTanaka\t1984 5 12\t1984年5月12日\t…",
+                       "\t2000 2 29\t2000年2月29日\t…", "id3\t1984 13 1\t…"}
+        << 0;
+    QTest::newRow("no heading row")
+        << dateTsv + QStringList{"--no-header"} << QByteArray("1984 5 12\n")
+        << QStringList{"1984 5 12\t1984年5月12日\t…"} << 0;
+    QTest::newRow("a failed date keeps its columns")
+        << dateTsv + QStringList{"--no-header"} << QByteArray("x\t5885100 1 1\n")
+        << QStringList{"x\t5885100 1 1\t\t…"} << 1;
+    QTest::newRow("record blocks start with the columns and the input")
+        << QStringList{"--batch", "--echo-input"} << QByteArray("id1\t1984 5 12\n")
+        << QStringList{"id1", "1984 5 12", "1984年5月12日", "土曜日", "日数…"} << 0;
+    QTest::newRow("chart rows with the input column")
+        << chartTsv + QStringList{"--echo-input"}
+        << QByteArray("a\t1984 5 12 10:00 M\nb\tnot a birth\n")
+        << QStringList{"input\tyear\tmonth…", "a\t1984 5 12 10:00 M\t甲子\t己巳\t丙午\t癸巳\t…",
+                       "b\tnot a birth\t命式: …"}
+        << 1;
+    QTest::newRow("chart rows without a heading")
+        << chartTsv + QStringList{"--no-header"} << QByteArray("1984 5 12\n")
+        << QStringList{"甲子\t己巳\t丙午\t\t…"} << 0;
+    QTest::newRow("one chart with its input line")
+        << QStringList{"--chart", "1984 5 12 10:00", "--echo-input"} << QByteArray()
+        << QStringList{"1984 5 12 10:00", "命式", "生年月日 1984年5月12日 10:00 (JST)…"} << 0;
+}
+
+void TestCommandLine::filterColumns() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, lines);
+    QFETCH(int, status);
+    const Run r = runProgram(args, input);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, status);
+    const QStringList out = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+    QVERIFY(out.size() >= lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& want = lines[i];
+        const bool start = want.endsWith(QChar(0x2026));
+        QVERIFY2(start ? out[i].startsWith(want.chopped(1)) : out[i] == want,
+                 qPrintable(QStringLiteral("line %1: %2").arg(i).arg(out[i])));
+    }
+    if (args.contains(QStringLiteral("tsv"))) {
+        // Every row has the header's columns after the ones its input line passed through.
+        const bool chart = args.contains(QStringLiteral("--chart"));
+        const int own = (chart ? 17 : kTsvColumns) +
+                        (chart && args.contains(QStringLiteral("--echo-input")) ? 1 : 0);
+        const QList<QByteArray> inputLines = input.split('\n');
+        const int first = args.contains(QStringLiteral("--no-header")) ? 0 : 1;
+        for (int i = first; i < out.size() && !out[i].isEmpty(); ++i) {
+            const qsizetype passed = inputLines[i - first].count('\t');
+            QCOMPARE(out[i].count(QLatin1Char('\t')) + 1, own + passed);
+        }
+    }
+}
+
+void TestCommandLine::strictDates() {
+    // Texts the date box reads as 0年0月0日 (or a day that does not exist) fail under --strict.
+    const QByteArray input =
+        QStringLiteral("abc\n1984-05-12\n1984年5月12日\n1984 2 30\n1984 5 12\n").toUtf8();
+    const QStringList args{QStringLiteral("--batch"), QStringLiteral("--format"),
+                           QStringLiteral("tsv")};
+    const Run lenient = runProgram(args, input);
+    QCOMPARE(lenient.status, 0);
+    const Run strict = runProgram(args + QStringList{QStringLiteral("--strict")}, input);
+    QCOMPARE(strict.status, 1);
+    const QList<QStringList> rows = tsvRows(strict.out);
+    QCOMPARE(rows.size(), 6);
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(rows[i][1], QString());
+        QVERIFY2(rows[i].last().startsWith(QStringLiteral("日付ではありません")),
+                 qPrintable(rows[i].join(QLatin1Char('|'))));
+    }
+    QCOMPARE(rows[5], tsvRows(lenient.out)[5]);
+    const Run one =
+        runProgram({QStringLiteral("--record"), QStringLiteral("abc"), QStringLiteral("--strict")});
+    QCOMPARE(one.status, 1);
+    QVERIFY(QString::fromUtf8(one.out).startsWith(QStringLiteral("日付ではありません")));
+}
+
+void TestCommandLine::blocksUnderParallelJoinToOneRun_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("dates") << QStringList{"--batch", "--format", "tsv"};
+    QTest::newRow("charts") << QStringList{"--batch", "--chart", "--format", "tsv", "--echo-input"};
+}
+
+void TestCommandLine::blocksUnderParallelJoinToOneRun() {
+    // GNU parallel cuts the input into blocks at line ends and runs one program per block; with
+    // --no-header and -k the joined outputs are the bytes of one run (less its heading row).
+    QFETCH(QStringList, args);
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    if (parallel.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QStringLiteral("true"))
+            QFAIL("GNU parallel is missing (scripts/install-deps.sh installs it)");
+        QSKIP("GNU parallel is not installed");
+    }
+    QByteArray input;
+    const QByteArray dates = randomDates(3000);
+    int k = 0;
+    for (const QByteArray& line : dates.split('\n')) {
+        if (line.isEmpty()) continue;
+        input += "id" + QByteArray::number(k) + '\t' + line +
+                 (k % 3 == 0 ? QByteArray(" 10:30") : QByteArray()) + (k % 2 ? " M\n" : " F\n");
+        ++k;
+    }
+    if (!args.contains(QStringLiteral("--chart")))
+        input.replace(" M\n", "\n").replace(" F\n", "\n");
+    const Run one = runProgram(args, input);
+    QCOMPARE(one.status, 0);
+    const Run split = runProcess(parallel,
+                                 QStringList{QStringLiteral("--will-cite"),
+                                             QStringLiteral("--pipe"), QStringLiteral("-k"),
+                                             QStringLiteral("--block"), QStringLiteral("20k"),
+                                             QStringLiteral("-j"), QStringLiteral("2"), kProgram} +
+                                     args + QStringList{QStringLiteral("--no-header")},
+                                 input, englishEnvironment());
+    QCOMPARE(split.err, QByteArray());
+    QCOMPARE(split.status, 0);
+    const qsizetype headingEnd = one.out.indexOf('\n') + 1;
+    QVERIFY(split.out.size() > 100000);
+    QVERIFY(split.out == one.out.mid(headingEnd));
 }
 
 QTEST_MAIN(TestCommandLine)

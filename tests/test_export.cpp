@@ -1,6 +1,7 @@
 // Saving, appending and printing the nine record lines: the bytes on disk, the messages and the
 // focus after each command, and that a failure never destroys what was there before.
 #include "cp932.h"
+#include "file_io.h"
 #include "result_export.h"
 #include "test_support.h"
 
@@ -13,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace ruvo;
@@ -121,6 +126,7 @@ class ExportTest : public QObject {
 private slots:
     void saveWritesTheRecordLinesInCp932() {
         FolderWindow t;
+        t.f.folder = u16(t.path("program")); // the data folder is not the program's
         t.s.DtDr = t.dir.path().toStdU16String();
         const QString path = t.path("result.txt");
         t.f.saveAnswer = path.toStdU16String();
@@ -253,6 +259,7 @@ private slots:
     void cancelWritesNothing() {
         QFETCH(int, mode);
         FolderWindow t;
+        t.f.folder = u16(t.path("program")); // the data folder is not the program's
         t.s.DtDr = t.dir.path().toStdU16String();
         writeBytes(t.path("result.txt"), "old\r\n");
         const auto before = snapshot(t.dir.path());
@@ -376,6 +383,134 @@ private slots:
         QCOMPARE(readBytes(path), old);
     }
 
+    // The in-place overwrite keeps the old bytes in a temporary file, or in memory when none can
+    // be made and the file is small; a large file without a temporary folder is refused whole.
+    void failedSaveInPlaceRestoresTheOldBytes_data() {
+        QTest::addColumn<bool>("tempFolder");
+        QTest::addColumn<qint64>("oldSize");
+        QTest::addColumn<int>("number");
+        QTest::newRow("old bytes in a temporary file") << true << qint64{100} << 61;
+        QTest::newRow("old bytes in memory: no temporary folder") << false << qint64{100} << 61;
+        QTest::newRow("too large to keep without a temporary folder")
+            << false << kMaxInPlaceBytesInMemory + 1 << 7;
+    }
+
+    void failedSaveInPlaceRestoresTheOldBytes() {
+        QFETCH(bool, tempFolder);
+        QFETCH(qint64, oldSize);
+        QFETCH(int, number);
+        if (geteuid() == 0) QSKIP("folder permissions do not stop root");
+        FolderWindow t;
+        const QString path = t.path("result.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("old head") == 8 && file.resize(oldSize));
+        QVERIFY(file.seek(oldSize - 8) && file.write("old tail") == 8);
+        file.close();
+        const QByteArray old = readBytes(path);
+        QTemporaryDir temp;
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tempFolder ? temp.path() : t.path("missing")));
+        QVERIFY(QFile::setPermissions(t.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        t.f.saveAnswer = path.toStdU16String();
+        t.calc(u"1984 5 12");
+        {
+            FileSizeLimit limit(200); // room for the old bytes, not for the new record
+            QVERIFY(limit.ok());
+            FRc_Click(t.s, t.f);
+        }
+        qputenv("TMPDIR", oldTemp);
+        QFile::setPermissions(t.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(qs(t.f.text(Ctl::LMsg)), QStringLiteral("エラー  ErrNm=%1").arg(number));
+        QVERIFY(readBytes(path) == old);
+        QVERIFY(QDir(temp.path()).isEmpty());
+    }
+
+    // In a sticky folder that everyone may write to, a link is followed only when the kernel
+    // would follow it: when it belongs to the folder's owner or to the user saving.
+    void linkInASharedFolder_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("linkOfAnotherUser");
+        QTest::addColumn<bool>("folderOfTheLinkOwner");
+        QTest::newRow("save through another user's link") << 1 << true << false;
+        QTest::newRow("append through another user's link") << 2 << true << false;
+        QTest::newRow("save through the folder owner's link") << 1 << true << true;
+        QTest::newRow("save through the user's own link") << 1 << false << false;
+    }
+
+    void linkInASharedFolder() {
+        QFETCH(int, mode);
+        QFETCH(bool, linkOfAnotherUser);
+        QFETCH(bool, folderOfTheLinkOwner);
+        if (geteuid() != 0) QSKIP("a link of another user is made as root");
+        const uid_t other = 65534; // nobody
+        QTemporaryDir dir;
+        const QString shared = dir.filePath("shared");
+        const QString target = dir.filePath("target.txt");
+        const QString link = shared + "/result.txt";
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        if (folderOfTheLinkOwner)
+            QVERIFY(::chown(QFile::encodeName(shared).constData(), other, other) == 0);
+        writeBytes(target, "not yours\r\n");
+        QVERIFY(QFile::link(target, link));
+        if (linkOfAnotherUser)
+            QVERIFY(::lchown(QFile::encodeName(link).constData(), other, other) == 0);
+
+        const std::vector<std::u16string> lines = lines1984May12();
+        int32_t number = 0;
+        try {
+            writeRecordFile(link, static_cast<int16_t>(mode), lines);
+        } catch (const RuvoError& e) {
+            number = e.number();
+        }
+        const bool followed = !linkOfAnotherUser || folderOfTheLinkOwner;
+        QCOMPARE(number, followed ? 0 : err::PermissionDenied);
+        QCOMPARE(readBytes(target), followed ? fileBytes(lines) : QByteArray("not yours\r\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // A save or append waits while another RUVO holds the lock of the file, so the two never
+    // interleave; it then writes its content whole.
+    void writersWaitForTheLock_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("save") << 1;
+        QTest::newRow("append") << 2;
+    }
+
+    void writersWaitForTheLock() {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("result.txt");
+        writeBytes(path, "held\r\n");
+        const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QVERIFY(::flock(holder, LOCK_EX) == 0);
+
+        const std::vector<std::u16string> lines = lines1984May12();
+        int32_t number = -1;
+        std::thread writer([&] {
+            try {
+                writeRecordFile(path, static_cast<int16_t>(mode), lines);
+                number = 0;
+            } catch (const RuvoError& e) {
+                number = e.number();
+            }
+        });
+        // Not a measure of speed: the writer must still be waiting while the lock is held.
+        QTest::qWait(300);
+        const QByteArray whileHeld = readBytes(path);
+        ::flock(holder, LOCK_UN);
+        ::close(holder);
+        writer.join();
+
+        QCOMPARE(whileHeld, QByteArray("held\r\n"));
+        QCOMPARE(number, 0);
+        const QByteArray expected =
+            mode == 1 ? fileBytes(lines) : "held\r\n\r\n" + fileBytes(lines);
+        QCOMPARE(readBytes(path), expected);
+    }
+
     void specialFilesAreRefusedAtOnce_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("save onto a FIFO") << 1;
@@ -402,24 +537,43 @@ private slots:
             QStringList{"pipe.txt"});
     }
 
-    void dialogOpensInTheProgramFolderWithoutADataFolder_data() {
+    // Without a data folder of the user's (none named, the program's folder that a missing DtDr
+    // leaves, or one that is missing, not a folder or not writable) the dialog opens in the
+    // documents folder, not beside the program.
+    void dialogOpensInTheDocumentsFolderWithoutADataFolder_data() {
         QTest::addColumn<QString>("dataFolder");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("missing folder") << "missing";
-        QTest::newRow("a regular file") << "plain.txt";
+        QTest::addColumn<bool>("used");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("the program's folder (no DtDr)") << "program" << false;
+        QTest::newRow("missing folder") << "missing" << false;
+        QTest::newRow("a regular file") << "plain.txt" << false;
+        QTest::newRow("a read-only folder") << "readonly" << false;
+        QTest::newRow("a writable folder") << "data" << true;
     }
 
-    void dialogOpensInTheProgramFolderWithoutADataFolder() {
+    void dialogOpensInTheDocumentsFolderWithoutADataFolder() {
         QFETCH(QString, dataFolder);
+        QFETCH(bool, used);
+        if (dataFolder == "readonly" && geteuid() == 0) QSKIP("root writes in any folder");
         FolderWindow t;
+        for (const char* name : {"program", "data", "readonly", "home/Documents"})
+            QVERIFY(QDir().mkpath(t.path(name)));
+        QVERIFY(QFile::setPermissions(t.path("readonly"), QFile::ReadOwner | QFile::ExeOwner));
         t.f.folder = t.path("program").toStdU16String();
         writeBytes(t.path("plain.txt"), "old\r\n");
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(t.path("home")));
+        qunsetenv("XDG_CONFIG_HOME");
         t.s.DtDr = dataFolder.isEmpty() ? std::u16string() : u16(t.path(dataFolder));
         t.f.saveAnswer = std::nullopt;
 
         FRc_Click(t.s, t.f);
 
-        QVERIFY(t.f.lastSaveDir == t.f.folder);
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull()) qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(t.f.lastSaveDir.has_value());
+        QCOMPARE(qs(*t.f.lastSaveDir), used ? qs(t.s.DtDr) : t.path("home/Documents"));
         QVERIFY(t.s.DtDr == (dataFolder.isEmpty() ? std::u16string() : u16(t.path(dataFolder))));
     }
 

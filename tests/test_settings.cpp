@@ -52,6 +52,31 @@ struct ProgramFolder : FolderWindow {
     }
 };
 
+// Sets (or with a null value unsets) an environment variable until the object goes.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvSetting() {
+        if (wasSet_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool wasSet_;
+};
+
 // A surface whose event processing runs a command, as a key press during a load would.
 class ReentrantForm : public FakeForm {
 public:
@@ -86,20 +111,6 @@ private:
     int failAt_;
     int32_t number_;
 };
-
-// Binds a local socket at path (closed again: the socket file stays); false when impossible.
-bool makeSocketFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
-    address.sun_family = AF_UNIX;
-    std::copy(name.begin(), name.end(), address.sun_path);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 } // namespace
 
@@ -142,6 +153,7 @@ private slots:
     void writeFailure();
     void writeFullDiskKeepsTheOldFile();
     void writeInPlaceWhereTheFolderTakesNoNewFiles();
+    void userCopyWhereTheProgramFolderIsReadOnly();
     void writeRefusesWhatTheFileCannotHold_data();
     void writeRefusesWhatTheFileCannotHold();
 
@@ -508,7 +520,7 @@ void TestSettings::specialFileInPlaceOfTheSettings_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("FIFO") << u"fifo"_s;
     QTest::newRow("socket") << u"socket"_s;
-    QTest::newRow("link to /dev/zero") << u"zero"_s;
+    QTest::newRow("link to a device") << u"device"_s;
 }
 
 void TestSettings::specialFileInPlaceOfTheSettings() {
@@ -517,8 +529,11 @@ void TestSettings::specialFileInPlaceOfTheSettings() {
     bool made = false;
     if (kind == u"fifo") made = makeFifo(pf.iniPath());
     if (kind == u"socket") made = makeSocketFile(pf.iniPath());
-    if (kind == u"zero") made = QFile::link(QStringLiteral("/dev/zero"), pf.iniPath());
-    if (!made) QSKIP("this file system cannot hold such a file");
+    // The device is the test's own node (root only), never one of /dev.
+    QTemporaryDir nodes;
+    const QString node = nodes.filePath(QStringLiteral("null"));
+    if (kind == u"device") made = makeNullDevice(node) && QFile::link(node, pf.iniPath());
+    if (!made) QSKIP("this file system cannot hold such a file, or making a device needs root");
     pf.fillSlots();
     const QString e75 = u"エラー  ErrNm=75"_s;
 
@@ -539,7 +554,10 @@ void TestSettings::specialFileInPlaceOfTheSettings() {
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), e75);
     const QFileInfo info(pf.iniPath());
     if (kind == u"fifo") QVERIFY(isFifo(pf.iniPath()));
-    if (kind == u"zero") QCOMPARE(info.symLinkTarget(), u"/dev/zero"_s);
+    if (kind == u"device") {
+        QCOMPARE(info.symLinkTarget(), node);
+        QVERIFY(isCharDevice(node));
+    }
     QCOMPARE(QDir(pf.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{u"RUVO.INI"_s});
 }
@@ -687,12 +705,15 @@ void TestSettings::writeFailure_data() {
     QTest::addColumn<int>("number");
     QTest::newRow("program folder is a regular file") << u"file"_s << 76;
     QTest::newRow("RUVO.INI is a folder") << u"folder"_s << 75;
-    QTest::newRow("program folder read-only, no file yet") << u"readonly"_s << 70;
+    QTest::newRow("program folder read-only, no file yet, no home") << u"readonly"_s << 70;
 }
 
 void TestSettings::writeFailure() {
     QFETCH(QString, setup);
     QFETCH(int, number);
+    // Without a home there is no settings file of the user's own to write instead.
+    const EnvSetting noHome("HOME", QByteArray());
+    const EnvSetting noConfig("XDG_CONFIG_HOME", QByteArray());
     ProgramFolder pf;
     if (setup == u"file") {
         const QString path = pf.dir.filePath(QStringLiteral("plain"));
@@ -737,6 +758,9 @@ void TestSettings::writeFullDiskKeepsTheOldFile() {
 
 void TestSettings::writeInPlaceWhereTheFolderTakesNoNewFiles() {
     if (geteuid() == 0) QSKIP("folder permissions do not stop root");
+    // No settings folder of the user's own: the program folder's file is the only one.
+    const EnvSetting noHome("HOME", QByteArray());
+    const EnvSetting noConfig("XDG_CONFIG_HOME", QByteArray());
     ProgramFolder pf;
     const QByteArray old = "M1=old, the settings saved the last time\r\n";
     pf.writeIni(old);
@@ -758,6 +782,47 @@ void TestSettings::writeInPlaceWhereTheFolderTakesNoNewFiles() {
     QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"INIファイルに記録 "_s);
     QCOMPARE(pf.readIni(), toCp932(pf.s.INIBuf + u"\r\n"));
     QVERIFY(pf.readIni().contains("\r\nM1=new\r\n"));
+}
+
+// A program installed for every user: its folder is not the user's to write, so the user gets a
+// settings file of his own, made from the program's copy at the first edit or write.
+void TestSettings::userCopyWhereTheProgramFolderIsReadOnly() {
+    if (geteuid() == 0) QSKIP("folder permissions do not stop root");
+    QTemporaryDir home;
+    const EnvSetting homeVar("HOME", QFile::encodeName(home.path()));
+    const EnvSetting noConfig("XDG_CONFIG_HOME", QByteArray());
+    const QString user = home.filePath(QStringLiteral(".config/RUVO/RUVO.INI"));
+    ProgramFolder pf;
+    const QByteArray shipped = "DtDr=/data\r\nM1=1 1 1\r\n";
+    pf.writeIni(shipped);
+    QVERIFY(QFile::setPermissions(pf.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    // Until the user writes, the program folder's copy is read.
+    INILoad(pf.s, pf.f);
+    QCOMPARE(pf.s.ErrNm, 0);
+    QCOMPARE(qs(pf.s.Mmry[1]), u"1 1 1");
+    QVERIFY(!QFile::exists(user));
+
+    // Ctrl+I makes the user's copy and opens that one.
+    INIFEdt_Click(pf.s, pf.f);
+    QCOMPARE(readAll(user), shipped);
+    QCOMPARE(pf.f.started.size(), std::size_t{1});
+    QCOMPARE(qs(pf.f.started[0].second.at(0)), user);
+
+    // Ctrl+R writes the user's copy; the program's stays as shipped; the next load reads it.
+    pf.s.Mmry[1] = u"2 2 2";
+    INIFRc_Click(pf.s, pf.f);
+    QCOMPARE(qs(pf.f.text(Ctl::LMsg)), u"INIファイルに記録 "_s);
+    QVERIFY(readAll(user).contains("\r\nM1=2 2 2\r\n"));
+    QCOMPARE(pf.readIni(), shipped);
+    pf.s.Mmry[1] = u"changed";
+    INILoad(pf.s, pf.f);
+    QCOMPARE(qs(pf.s.Mmry[1]), u"2 2 2");
+    QFile::setPermissions(pf.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Where the program's folder is writable, its own file is used, as before.
+    QCOMPARE(settingsPath(pf.f), pf.iniPath());
+    QCOMPARE(settingsReadPath(pf.f), pf.iniPath());
 }
 
 void TestSettings::writeRefusesWhatTheFileCannotHold_data() {

@@ -100,6 +100,12 @@ private:
 
 class TestWindowFiles : public QObject {
     Q_OBJECT
+    // The home of the test run, with a documents folder: a save dialog without a data folder
+    // opens there, never in the real home.
+    QTemporaryDir home_;
+
+    QString documents() const { return home_.filePath(QStringLiteral("Documents")); }
+
 private slots:
     void initTestCase();
     void settingsAtStart_data();
@@ -122,13 +128,16 @@ private slots:
     void cancelledPrintPrintsNothing();
     void pastedLineBreaksBecomeBlanks();
     void emptyNameAcceptedShowsError53();
-    void emptyDataFolderSavesInTheProgramFolder();
+    void emptyDataFolderOpensTheDocumentsFolder();
     void completionListClosesWithTheDialog();
     void unexpectedDialogIsClosedAndReported();
 };
 
 void TestWindowFiles::initTestCase() {
     QVERIFY2(QStringEncoder("CP932").isValid(), "the CP932 encoder is not available");
+    QVERIFY(QDir().mkpath(documents()));
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void TestWindowFiles::settingsAtStart_data() {
@@ -449,7 +458,7 @@ void TestWindowFiles::cancelledSaveWritesNothing() {
     for (const char* command : {"FRc", "FPsRc"}) {
         SaveDialog dialog;
         QVERIFY2(runFileCommand(t, command, SaveDialog::ChooseAndCancel, keep, &dialog), command);
-        QCOMPARE(dialog.folder, t.dir.path());
+        QCOMPARE(dialog.folder, documents()); // not the program's folder, which DtDr holds
         QCOMPARE(readAll(keep), QByteArray("old\r\n"));
         QCOMPARE(t.text(Ctl::LMsg), QString());
         QCOMPARE(t.w->state().ErrVal, Variant(int32_t(32755)));
@@ -474,9 +483,10 @@ void TestWindowFiles::saveAfterRecallWritesTheLastCalculation() {
 }
 
 void TestWindowFiles::twoAppendsToANewFile() {
-    Window t;
+    Window t(QStringLiteral("DtDr=%D/data\r\n"));
+    QVERIFY(QDir().mkdir(t.path(QStringLiteral("data"))));
     t.enter(QStringLiteral("1984 5 12"));
-    const QString file = t.path(QStringLiteral("append.txt"));
+    const QString file = t.path(QStringLiteral("data/append.txt"));
     SaveDialog dialog;
     QVERIFY(runFileCommand(t, "FPsRc", SaveDialog::ChooseAndAccept, file, &dialog));
     QCOMPARE(readAll(file), cp932(QStringLiteral("\r\n") + recordBlock1984May12()));
@@ -609,15 +619,16 @@ void TestWindowFiles::emptyNameAcceptedShowsError53() {
     QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void TestWindowFiles::emptyDataFolderSavesInTheProgramFolder() {
+void TestWindowFiles::emptyDataFolderOpensTheDocumentsFolder() {
     Window t(QStringLiteral("DtDr=\r\n"));
     QCOMPARE(t.w->state().DtDr, std::u16string());
     t.enter(QStringLiteral("1984 5 12"));
     SaveDialog dialog;
     QVERIFY(
         runFileCommand(t, "FRc", SaveDialog::ChooseAndAccept, QStringLiteral("bare.txt"), &dialog));
-    QCOMPARE(dialog.folder, t.dir.path());
-    QCOMPARE(readAll(t.path(QStringLiteral("bare.txt"))), cp932(recordBlock1984May12()));
+    QCOMPARE(dialog.folder, documents());
+    QCOMPARE(readAll(documents() + QStringLiteral("/bare.txt")), cp932(recordBlock1984May12()));
+    QVERIFY(!QFile::exists(t.path(QStringLiteral("bare.txt"))));
     QCOMPARE(t.text(Ctl::LMsg), QString());
 }
 

@@ -1,5 +1,7 @@
 #include "chart_window.h"
 
+#include "chart_boundary.h"
+#include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
 #include "fonts.h"
@@ -7,8 +9,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,10 +21,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -37,7 +49,9 @@ QTableWidget* makeTable(QWidget* parent, int rows, int columns, const QStringLis
     auto* t = new QTableWidget(rows, columns, parent);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::NoSelection);
-    t->setFocusPolicy(Qt::NoFocus);
+    // Reachable by Tab; the arrow keys then move through the cells and scroll.
+    t->setFocusPolicy(Qt::StrongFocus);
+    t->setTabKeyNavigation(false); // Tab moves on to the next control, not the next cell
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setDefaultSectionSize(20);
     t->horizontalHeader()->setMinimumSectionSize(20);
@@ -54,11 +68,15 @@ QTableWidget* makeTable(QWidget* parent, int rows, int columns, const QStringLis
     return t;
 }
 
+// The current row's mark takes the palette's highlight, so it reads under a dark palette too.
 void setCell(QTableWidget* t, int row, int column, const QString& text, bool marked = false) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignCenter);
     if (marked) {
-        item->setBackground(QColor(255, 236, 170));
+        // The window's palette: a new one reaches the window before its tables.
+        const QPalette& p = t->window()->palette();
+        item->setBackground(p.color(QPalette::Highlight));
+        item->setForeground(p.color(QPalette::HighlightedText));
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);
@@ -86,13 +104,13 @@ void ChartWindow::createControls() {
     setWindowTitle(QStringLiteral("命式"));
     setObjectName(QStringLiteral("ChartWindow"));
     setFont(proportionalGothicFont(10));
-    resize(640, 480);
 
     auto* surface = new QWidget(this);
-    auto* layout = new QVBoxLayout(surface);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(4);
+    auto* outer = new QVBoxLayout(surface);
+    outer->setContentsMargins(8, 6, 8, 6);
+    outer->setSpacing(4);
 
+    // The inputs wrap onto two rows so that the window stays narrow at large scales.
     auto* inputs = new QHBoxLayout;
     inputs->addWidget(new QLabel(QStringLiteral("時刻"), surface));
     time_ = new QLineEdit(surface);
@@ -100,10 +118,10 @@ void ChartWindow::createControls() {
     time_->setPlaceholderText(QStringLiteral("HH:MM"));
     time_->setToolTip(QStringLiteral(" 生まれた時刻 (日本時間)  空欄 = 時柱なし "));
     time_->setMaxLength(5);
-    time_->setFixedWidth(64);
+    time_->setFixedWidth(time_->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
     time_->setAttribute(Qt::WA_InputMethodEnabled, false);
     inputs->addWidget(time_);
-    inputs->addSpacing(12);
+    inputs->addSpacing(8);
     sex_ = new QButtonGroup(this);
     const QStringList sexes{QStringLiteral("性別なし"), QStringLiteral("男"), QStringLiteral("女")};
     for (int k = 0; k < sexes.size(); ++k) {
@@ -113,8 +131,19 @@ void ChartWindow::createControls() {
         inputs->addWidget(b);
     }
     sex_->button(0)->setChecked(true);
-    inputs->addSpacing(12);
-    inputs->addWidget(new QLabel(QStringLiteral("経度"), surface));
+    inputs->addStretch();
+    outer->addLayout(inputs);
+
+    auto* inputs2 = new QHBoxLayout;
+    inputs2->addWidget(new QLabel(QStringLiteral("鑑定年"), surface));
+    readingYear_ = new QSpinBox(surface);
+    readingYear_->setObjectName(QStringLiteral("ReadingYear"));
+    readingYear_->setRange(ComputedTermFirstYear, 2300);
+    readingYear_->setValue(today().year);
+    readingYear_->setToolTip(QStringLiteral(" 大運と年運の「現在」を読む年 "));
+    inputs2->addWidget(readingYear_);
+    inputs2->addSpacing(8);
+    inputs2->addWidget(new QLabel(QStringLiteral("経度"), surface));
     longitude_ = new QDoubleSpinBox(surface);
     longitude_->setObjectName(QStringLiteral("Longitude"));
     longitude_->setRange(-180, 180);
@@ -122,14 +151,46 @@ void ChartWindow::createControls() {
     longitude_->setSuffix(QStringLiteral("°"));
     longitude_->setValue(settings_.longitude);
     longitude_->setToolTip(QStringLiteral(" 地方時差の経度 (東経) "));
-    inputs->addWidget(longitude_);
-    inputs->addStretch();
-    layout->addLayout(inputs);
+    inputs2->addWidget(longitude_);
+    inputs2->addSpacing(8);
+    otherReading_ = new QCheckBox(QStringLiteral("時計の時刻をもう一方で読む"), surface);
+    otherReading_->setObjectName(QStringLiteral("OtherReading"));
+    otherReading_->setToolTip(QStringLiteral(
+        " 夏時刻の切り替えで飛んだ・重なった時刻を、標準時と夏時刻のもう一方で読みます "));
+    otherReading_->hide();
+    inputs2->addWidget(otherReading_);
+    inputs2->addStretch();
+    outer->addLayout(inputs2);
 
-    header_ = new QLabel(surface);
+    // Everything below the inputs scrolls when the window is smaller than the chart.
+    auto* scroll = new QScrollArea(surface);
+    scroll->setObjectName(QStringLiteral("ChartScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    header_ = new QLabel(content);
     header_->setObjectName(QStringLiteral("LHeader"));
     header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    header_->setWordWrap(true);
+    header_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(header_);
+    notes_ = new QLabel(content);
+    notes_->setObjectName(QStringLiteral("LNotes"));
+    notes_->setWordWrap(true);
+    QFont bold = notes_->font();
+    bold.setBold(true);
+    notes_->setFont(bold);
+    notes_->hide();
+    layout->addWidget(notes_);
+    mainReading_ = new QLabel(content);
+    mainReading_->setObjectName(QStringLiteral("LMainReading"));
+    mainReading_->setWordWrap(true);
+    mainReading_->hide();
+    layout->addWidget(mainReading_);
 
     auto* middle = new QHBoxLayout;
     QStringList rows;
@@ -138,58 +199,88 @@ void ChartWindow::createControls() {
     QStringList columns;
     for (const char16_t* c : chart::GridColumns)
         columns << QString::fromUtf16(c);
-    grid_ = makeTable(surface, 7, 4, rows, columns);
+    grid_ = makeTable(content, 7, 4, rows, columns);
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->horizontalHeader()->setDefaultSectionSize(62);
+    const int rowH = grid_->fontMetrics().height() + 6;
+    const int colW = grid_->fontMetrics().horizontalAdvance(QStringLiteral("蔵干の通")) + 8;
+    grid_->horizontalHeader()->setDefaultSectionSize(colW);
+    grid_->verticalHeader()->setDefaultSectionSize(rowH);
     // Room for the row titles, four pillar columns and seven rows, without scroll bars.
-    grid_->verticalHeader()->setFixedWidth(88);
-    grid_->setFixedSize(88 + 4 * 62 + 4,
-                        grid_->horizontalHeader()->sizeHint().height() + 7 * 20 + 4);
-    middle->addWidget(grid_);
+    const int titleW = grid_->fontMetrics().horizontalAdvance(QStringLiteral("蔵干の通変星")) + 12;
+    grid_->verticalHeader()->setFixedWidth(titleW);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setFixedSize(titleW + 4 * colW + 4,
+                        grid_->horizontalHeader()->sizeHint().height() + 7 * rowH + 4);
+    middle->addWidget(grid_, 0, Qt::AlignTop);
     auto* yearsBox = new QVBoxLayout;
-    yearsBox->addWidget(new QLabel(QStringLiteral("年運"), surface));
-    years_ = makeTable(surface, 0, 5, {},
+    auto* yearsTitle = new QLabel(QStringLiteral("年運"), content);
+    yearsTitle->setObjectName(QStringLiteral("LYears"));
+    yearsBox->addWidget(yearsTitle);
+    years_ = makeTable(content, 0, 5, {},
                        {QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
                         QStringLiteral("通変星"), QStringLiteral("十二運")});
     years_->setObjectName(QStringLiteral("YearTable"));
+    years_->verticalHeader()->setDefaultSectionSize(rowH);
     years_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const int yearColW = years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) + 8;
+    years_->horizontalHeader()->setMinimumSectionSize(yearColW);
+    years_->setMinimumHeight(grid_->height() - yearsTitle->sizeHint().height());
+    years_->setMinimumWidth(5 * yearColW + 4);
     yearsBox->addWidget(years_);
     middle->addLayout(yearsBox, 1);
     layout->addLayout(middle);
 
-    void_ = new QLabel(surface);
+    void_ = new QLabel(content);
     void_->setObjectName(QStringLiteral("LVoid"));
+    void_->setWordWrap(true);
     layout->addWidget(void_);
-    luckLine_ = new QLabel(surface);
+    luckLine_ = new QLabel(content);
     luckLine_->setObjectName(QStringLiteral("LLuck"));
+    luckLine_->setWordWrap(true);
     layout->addWidget(luckLine_);
-    luck_ = makeTable(surface, 4, 10,
-                      {QStringLiteral("年齢"), QStringLiteral("干支"), QStringLiteral("通変星"),
-                       QStringLiteral("十二運")},
+    luck_ = makeTable(content, 5, 10,
+                      {QStringLiteral("年齢"), QStringLiteral("西暦"), QStringLiteral("干支"),
+                       QStringLiteral("通変星"), QStringLiteral("十二運")},
                       {});
     luck_->setObjectName(QStringLiteral("LuckTable"));
-    luck_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    luck_->setFixedHeight(4 * 20 + 4);
+    luck_->verticalHeader()->setDefaultSectionSize(rowH);
+    // Each cell as wide as 「1986–1995」; the table scrolls sideways in a narrow window.
+    luck_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    luck_->horizontalHeader()->setDefaultSectionSize(
+        luck_->fontMetrics().horizontalAdvance(QStringLiteral("1986–1995")) + 10);
+    luck_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    luck_->setFixedHeight(5 * rowH + 4 + luck_->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(luck_);
+    layout->addStretch(1); // spare height below the tables, not between the lines
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
 
     auto* bottom = new QHBoxLayout;
     message_ = new QLabel(surface);
     message_->setObjectName(QStringLiteral("LChartMsg"));
+    message_->setWordWrap(true);
     bottom->addWidget(message_, 1);
     copy_ = new QPushButton(QStringLiteral("コピー"), surface);
     copy_->setObjectName(QStringLiteral("BCopy"));
+    copy_->setToolTip(QStringLiteral(" 命式を表計算に貼れる形でコピー (Ctrl+C) "));
     close_ = new QPushButton(QStringLiteral("閉じる"), surface);
     close_->setObjectName(QStringLiteral("BClose"));
     addPerson_ = new QPushButton(QStringLiteral("名簿に追加"), surface);
     addPerson_->setObjectName(QStringLiteral("BAddPerson"));
     addPerson_->setEnabled(false);
+    close_->setToolTip(QStringLiteral(" Esc / Ctrl+W "));
     bottom->addWidget(addPerson_);
     bottom->addWidget(copy_);
     bottom->addWidget(close_);
-    layout->addLayout(bottom);
+    outer->addLayout(bottom);
 
     setCentralWidget(surface);
+    // Room for the ten luck pillars, never larger than the screen it opens on.
+    QSize size(720, 560);
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 0.95);
+    resize(size);
 }
 
 QAction* ChartWindow::addChoice(QMenu* menu, QActionGroup* group, const QString& name,
@@ -203,6 +294,29 @@ QAction* ChartWindow::addChoice(QMenu* menu, QActionGroup* group, const QString&
 }
 
 void ChartWindow::createMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("命式 (&F)"));
+    file->setObjectName(QStringLiteral("TtlChartFile"));
+    auto action = [&](const char* name, const QString& text, const QList<QKeySequence>& keys,
+                      auto slot) {
+        QAction* a = file->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        // Kept on the window too, so the keys work while the menu bar is hidden.
+        addAction(a);
+        return a;
+    };
+    action("ChartPrint", QStringLiteral("印刷... (&P)"), {QKeySequence(Qt::CTRL | Qt::Key_P)},
+           [this] { printChart(); });
+    action("ChartPdf", QStringLiteral("PDF に保存... (&D)"),
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { exportPdfAsked(); });
+    action("ChartCopy", QStringLiteral("コピー (&C)"), {QKeySequence(Qt::CTRL | Qt::Key_C)},
+           [this] { copyChart(); });
+    file->addSeparator();
+    action("ChartClose", QStringLiteral("閉じる (&W)"),
+           {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}, [this] { close(); });
+
     QMenu* menu = menuBar()->addMenu(QStringLiteral("設定 (&O)"));
     menu->setObjectName(QStringLiteral("TtlChartSettings"));
     auto choices = [&](const QString& title, const QString& key, auto names, int current) {
@@ -243,6 +357,8 @@ void ChartWindow::connectEvents() {
     connect(sex_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) refresh();
     });
+    connect(readingYear_, &QSpinBox::valueChanged, this, [this] { refresh(); });
+    connect(otherReading_, &QCheckBox::toggled, this, [this] { refresh(); });
     connect(longitude_, &QDoubleSpinBox::valueChanged, this, [this] { settingsChanged(); });
     for (QActionGroup* g : {lateRat_, clockFix_, hiddenCount_, ageRounding_})
         connect(g, &QActionGroup::triggered, this, [this] { settingsChanged(); });
@@ -254,8 +370,42 @@ void ChartWindow::connectEvents() {
     });
 }
 
+void ChartWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) reloadSettings();
+}
+
+void ChartWindow::reloadSettings() {
+    QString problem;
+    const chart::Settings stored = loadChartSettings(&problem);
+    // An unreadable file leaves the settings of this run as they are.
+    if (problem.isEmpty()) settings_ = stored;
+    showSettings();
+    refresh();
+    if (!problem.isEmpty() && problem != fileProblem_) message_->setText(problem);
+    fileProblem_ = problem;
+}
+
+void ChartWindow::showSettings() {
+    const QSignalBlocker quietLongitude(longitude_);
+    const QSignalBlocker quietSummer(summerFix_);
+    const std::pair<QActionGroup*, int> groups[] = {
+        {lateRat_, static_cast<int>(settings_.lateRat)},
+        {clockFix_, static_cast<int>(settings_.clockFix)},
+        {hiddenCount_, static_cast<int>(settings_.hiddenCount)},
+        {ageRounding_, static_cast<int>(settings_.ageRounding)}};
+    for (const auto& [group, value] : groups) {
+        for (QAction* a : group->actions())
+            a->setChecked(a->data().toInt() == value);
+    }
+    summerFix_->setChecked(settings_.summerTimeFix);
+    longitude_->setValue(settings_.longitude);
+    longitude_->setEnabled(settings_.clockFix != chart::ClockFix::None);
+}
+
 void ChartWindow::settingsChanged() {
     using namespace chart;
+    const Settings before = settings_;
     settings_.lateRat = static_cast<LateRat>(lateRat_->checkedAction()->data().toInt());
     settings_.clockFix = static_cast<ClockFix>(clockFix_->checkedAction()->data().toInt());
     settings_.summerTimeFix = summerFix_->isChecked();
@@ -263,22 +413,49 @@ void ChartWindow::settingsChanged() {
     settings_.ageRounding = static_cast<AgeRounding>(ageRounding_->checkedAction()->data().toInt());
     settings_.longitude = longitude_->value();
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
-    saveChartSettings(settings_);
+    // Only what changed is stored; the choice holds for this run even when it cannot be.
+    QString problem;
+    saveChartSettings(before, settings_, &problem);
     refresh();
+    if (!problem.isEmpty()) message_->setText(problem);
 }
 
-void ChartWindow::setDate(int32_t year, int32_t month, int32_t day) {
+void ChartWindow::setDate(int32_t year, int32_t month, int32_t day, int32_t mainYearPillar,
+                          int32_t mainMonthPillar) {
+    const bool newPerson = year_ != year || month_ != month || day_ != day;
     year_ = year;
     month_ = month;
     day_ = day;
+    mainYearPillar_ = mainYearPillar;
+    mainMonthPillar_ = mainMonthPillar;
+    const bool hadPerson = !time_->text().isEmpty() || sex_->checkedId() > 0;
+    if (newPerson) {
+        // The time and sex typed belonged to the previous birth: empty them, and read the new
+        // one for its own default year.
+        const QSignalBlocker blockTime(time_);
+        const QSignalBlocker blockYear(readingYear_);
+        const QSignalBlocker blockOther(otherReading_);
+        const QSignalBlocker blockSex(sex_);
+        time_->clear();
+        sex_->button(0)->setChecked(true);
+        otherReading_->setChecked(false);
+        readingYear_->setValue(chart::defaultReadingYear(year, today().year));
+    }
     refresh();
+    if (newPerson && hadPerson && chart_) {
+        message_->setText(QStringLiteral("新しい日付です。時刻と性別を入れ直してください"));
+    }
 }
 
-void ChartWindow::setPerson(int32_t year, int32_t month, int32_t day, const QString& time,
-                            chart::Sex sex, std::optional<double> longitude) {
-    year_ = year;
-    month_ = month;
-    day_ = day;
+chart::Today ChartWindow::readingDay() const {
+    return chart::readingDay(readingYear_->value(), today());
+}
+
+void ChartWindow::setPerson(int32_t year, int32_t month, int32_t day, int32_t mainYearPillar,
+                            int32_t mainMonthPillar, const QString& time, chart::Sex sex,
+                            std::optional<double> longitude) {
+    year_.reset(); // a new person even on the same date
+    setDate(year, month, day, mainYearPillar, mainMonthPillar);
     {
         const QSignalBlocker blockTime(time_);
         time_->setText(time);
@@ -289,6 +466,7 @@ void ChartWindow::setPerson(int32_t year, int32_t month, int32_t day, const QStr
     }
     longitude_->setValue(longitude.value_or(135.0)); // refreshes through settingsChanged
     refresh();
+    if (chart_) message_->clear(); // the time and sex are this person's own
 }
 
 void ChartWindow::refresh() {
@@ -315,6 +493,15 @@ void ChartWindow::refresh() {
     }
     b.sex = static_cast<chart::Sex>(sex_->checkedId() < 0 ? 0 : sex_->checkedId());
     b.inSummerTime = inJapanSummerTime(b.year, b.month, b.day, b.hour, b.minute);
+    // A clock time the summer-time switch skipped or repeated: the toggle takes the other
+    // reading of it.
+    const chart::SummerClock clock =
+        b.hour ? chart::summerClock(b.year, b.month, b.day, *b.hour, *b.minute)
+               : chart::SummerClock::Ordinary;
+    // Such a clock time is read as standard time, the clock not yet moved (or moved back); the
+    // toggle reads it as summer time.
+    if (clock != chart::SummerClock::Ordinary) b.inSummerTime = otherReading_->isChecked();
+    otherReading_->setVisible(clock != chart::SummerClock::Ordinary && settings_.summerTimeFix);
     try {
         chart_ = chart::makeChart(b, settings_);
     } catch (const chart::ChartError& e) {
@@ -329,6 +516,10 @@ void ChartWindow::clearChart(const QString& message) {
     chart_.reset();
     addPerson_->setEnabled(false);
     header_->clear();
+    notes_->clear();
+    notes_->hide();
+    mainReading_->clear();
+    mainReading_->hide();
     grid_->clearContents();
     void_->clear();
     luckLine_->clear();
@@ -344,6 +535,14 @@ void ChartWindow::showChart() {
     for (const auto& l : chart::headerLines(c))
         lines << qs(l);
     header_->setText(lines.join(QLatin1Char('\n')));
+    QStringList notes;
+    for (const auto& l : chart::noteLines(c))
+        notes << qs(l);
+    notes_->setText(notes.join(QLatin1Char('\n')));
+    notes_->setVisible(!notes.isEmpty());
+    const QString main = qs(chart::mainReadingLine(c, mainYearPillar_, mainMonthPillar_));
+    mainReading_->setText(main);
+    mainReading_->setVisible(!main.isEmpty());
 
     for (int col = 0; col < 4; ++col) {
         const auto cells = chart::columnCells(c, col);
@@ -353,38 +552,75 @@ void ChartWindow::showChart() {
     void_->setText(qs(chart::voidLine(c)));
     luckLine_->setText(QStringLiteral("大運 ") + qs(chart::luckLine(c)));
 
-    const chart::Today now = today();
+    const chart::Today day = readingDay();
     luck_->clearContents();
     if (c.hasLuck) {
-        const int current = chart::currentLuck(c, now);
+        const int current = chart::currentLuck(c, day);
         for (int k = 0; k < 10; ++k) {
             const auto cells = chart::luckCells(c, k);
-            for (int row = 0; row < 4; ++row)
-                setCell(luck_, row, k, qs(cells[static_cast<size_t>(row)]), k == current);
+            const bool marked = k == current;
+            setCell(luck_, 0, k, qs(cells[0]), marked);
+            setCell(luck_, 1, k, qs(chart::luckYears(c, k)), marked);
+            for (int row = 1; row < 4; ++row)
+                setCell(luck_, row + 1, k, qs(cells[static_cast<size_t>(row)]), marked);
         }
+        if (current >= 0) luck_->scrollToItem(luck_->item(0, current));
     }
 
-    const auto [from, to] = chart::yearRange(c, now);
+    const auto [from, to] = chart::yearRange(c, day);
     years_->setRowCount(to - from + 1);
     int currentRow = 0;
     for (int32_t y = from; y <= to; ++y) {
         const auto cells = chart::yearCells(c, y);
         const int row = y - from;
-        if (y == now.year) currentRow = row;
+        if (y == day.year) currentRow = row;
         for (int col = 0; col < 5; ++col)
-            setCell(years_, row, col, qs(cells[static_cast<size_t>(col)]), y == now.year);
+            setCell(years_, row, col, qs(cells[static_cast<size_t>(col)]), y == day.year);
     }
+    years_->setCurrentCell(currentRow, 0);
     years_->scrollToItem(years_->item(currentRow, 0), QAbstractItemView::PositionAtCenter);
 }
 
+void ChartWindow::changeEvent(QEvent* event) {
+    // A new palette (a dark desktop theme, say) repaints the current-row marks in its colours.
+    if (event->type() == QEvent::PaletteChange && chart_) showChart();
+    QMainWindow::changeEvent(event);
+}
+
 QString ChartWindow::chartText() const {
-    return chart_ ? qs(chart::chartText(*chart_, today())) : QString();
+    return chart_ ? qs(chart::chartText(*chart_, readingDay())) : QString();
 }
 
 void ChartWindow::copyChart() {
     if (!chart_) return;
     QGuiApplication::clipboard()->setText(chartText());
     message_->setText(QStringLiteral("命式をクリップボードにコピーしました"));
+}
+
+std::optional<QString> ChartWindow::exportPdf(const QString& path) const {
+    if (!chart_) return QStringLiteral("命式がありません");
+    return writeChartPdf(path, *chart_, {readingDay(), mainReading_->text()});
+}
+
+void ChartWindow::exportPdfAsked() {
+    if (!chart_) return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("命式を PDF に保存"), QStringLiteral("命式.pdf"),
+        QStringLiteral("PDF (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) return;
+    const std::optional<QString> error = exportPdf(path);
+    message_->setText(error ? *error : QStringLiteral("PDF に保存しました: %1").arg(path));
+}
+
+void ChartWindow::printChart() {
+    if (!chart_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("命式を印刷"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const bool ok = printChartPage(printer, *chart_, {readingDay(), mainReading_->text()});
+    message_->setText(ok ? QStringLiteral("命式を印刷しました")
+                         : QStringLiteral("印刷できませんでした"));
 }
 
 } // namespace ruvo

@@ -4,7 +4,7 @@
 //                                                          last opened)
 //   開く / double-click / Enter ──> personOpened(person) ──> main window and 命式
 //   追加 / 編集 ──> PersonDialog ──> PeopleDb::add / update;  削除 ──> confirmation ──> remove
-//   バックアップ ──> PeopleDb::backup (SQLite's online backup)
+//   バックアップ ──> PeopleDb::backup (a consistent copy by SQLite)
 //
 // The list's file is opened when the window is first shown, never at the program's start. Every
 // failure of the list is shown in the window's message line.

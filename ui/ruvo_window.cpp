@@ -508,7 +508,7 @@ void RUVO::printLines(const std::vector<std::u16string>& lines) {
 
 void RUVO::resultsShown() {
     calculated_ = true;
-    if (chart_ != nullptr) chart_->setDate(s_.Yr, s_.Mn, s_.Dy);
+    if (chart_ != nullptr) chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
 }
 
 void RUVO::showChartWindow() {
@@ -525,7 +525,7 @@ void RUVO::showChartWindow() {
             showPeopleWindow();
             people_->addPerson(draft);
         });
-        if (calculated_) chart_->setDate(s_.Yr, s_.Mn, s_.Dy);
+        if (calculated_) chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
     }
     chart_->show();
     chart_->raise();
@@ -549,7 +549,9 @@ void RUVO::openPerson(const Person& p) {
     TYMD_KeyDown(s_, *this, KeyEnter, 0);
     showChartWindow();
     // The chart takes the person's own date, whatever the main window made of it.
-    chart_->setPerson(y, m, d, p.birthTime ? p.birthTime->toString(u"HH:mm") : QString(),
+    const bool calculated = s_.Yr == y && s_.Mn == m && s_.Dy == d;
+    chart_->setPerson(y, m, d, calculated ? s_.YKNS : 0, calculated ? s_.MKNS : 0,
+                      p.birthTime ? p.birthTime->toString(u"HH:mm") : QString(),
                       static_cast<chart::Sex>(p.sex), personLongitude(p));
 }
 

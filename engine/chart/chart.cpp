@@ -255,6 +255,7 @@ Chart makeChart(const Birth& birth, const Settings& settings) {
         }
         jd = static_cast<double>(jstDay) + kJdOfDay0Midnight + jstMinute / kMinutesPerDay -
              kJstOffsetDays;
+        c.birthJdUt = jd;
     }
 
     // The 節 that began the birth's month and the next one: by the exact moment with a time,

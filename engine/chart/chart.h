@@ -190,6 +190,7 @@ struct Chart {
     // The clock time the day and hour pillars were read from, after every fix (when a time is
     // given): its date may differ from the birth date.
     int32_t readYear = 0, readMonth = 0, readDay = 0, readHour = 0, readMinute = 0;
+    double birthJdUt = 0; // the birth moment (UT Julian date) the 節 are compared with, with a time
     std::array<Column, 4> columns; // hour, day, month, year
     Term term;                     // the 節 that began the birth's month
     Term nextTerm;                 // the one after it
@@ -244,7 +245,8 @@ double equationOfTime(int64_t dayCnt, double hours);
 // 00:00..23:59 or a birth whose 節 lie outside the years the astronomy covers.
 Chart makeChart(const Birth& birth, const Settings& settings);
 
-// The starting age rounded as set, at least 1.
+// The starting age rounded as set. A start below one year is 1 under every rounding (down too):
+// the first luck pillar runs from age 1, and the exact start stays in Chart::startYears/Months.
 int32_t roundedStartAge(double days, AgeRounding r);
 
 // 満年齢 on a date of a person born on another.

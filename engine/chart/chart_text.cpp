@@ -1,5 +1,7 @@
 #include "chart_text.h"
 
+#include "chart_boundary.h"
+
 #include <cstdio>
 
 namespace ruvo::chart {
@@ -175,6 +177,11 @@ std::array<std::u16string, 4> luckCells(const Chart& c, int k) {
             std::u16string(stageName(stage(dayStem, branchOf(l.pillar))))};
 }
 
+std::u16string luckYears(const Chart& c, int k) {
+    const int32_t from = c.birth.year + c.luck.at(static_cast<size_t>(k)).age;
+    return num(from) + u"–" + num(from + 9);
+}
+
 int currentLuck(const Chart& c, const Today& today) {
     if (!c.hasLuck) return -1;
     const int32_t age =
@@ -203,6 +210,8 @@ std::u16string chartText(const Chart& c, const Today& today) {
     std::u16string t = u"命式\n";
     for (const auto& line : headerLines(c))
         t += line + u"\n";
+    for (const auto& line : noteLines(c))
+        t += line + u"\n";
     t += u"\t";
     t += join({GridColumns[0], GridColumns[1], GridColumns[2], GridColumns[3]}, u"\t");
     t += u"\n";
@@ -217,18 +226,39 @@ std::u16string chartText(const Chart& c, const Today& today) {
     }
     t += voidLine(c) + u"\n";
     t += u"大運 " + luckLine(c) + u"\n";
+    const int dayStem = stemOf(c.columns[DayCol].pillar);
+    auto stars = [&](int32_t p) {
+        return pillarName(p) + u"\t" + std::u16string(tenGodName(tenGod(dayStem, stemOf(p)))) +
+               u"\t" + std::u16string(stageName(stage(dayStem, branchOf(p))));
+    };
     if (c.hasLuck) {
+        t += u"現在\t年齢\t開始年\t終了年\t干支\t通変星\t十二運\n";
         const int current = currentLuck(c, today);
         for (int k = 0; k < 10; ++k) {
-            const auto cell = luckCells(c, k);
-            t += (k == current ? u"▶" : u"　") + join({cell.begin(), cell.end()}, u"\t") + u"\n";
+            const LuckPillar& l = c.luck.at(static_cast<size_t>(k));
+            const int32_t from = c.birth.year + l.age;
+            if (k == current) t += u"▶";
+            for (const std::u16string& cell : {num(l.age), num(from), num(from + 9)}) {
+                t += u"\t";
+                t += cell;
+            }
+            t += u"\t";
+            t += stars(l.pillar);
+            t += u"\n";
         }
     }
-    t += u"年運\n";
+    t += u"年運 (鑑定年 " + num(today.year) + u")\n";
+    t += u"現在\t西暦\t年齢\t干支\t通変星\t十二運\n";
     const auto [from, to] = yearRange(c, today);
     for (int32_t y = from; y <= to; ++y) {
-        const auto cell = yearCells(c, y);
-        t += (y == today.year ? u"▶" : u"　") + join({cell.begin(), cell.end()}, u"\t") + u"\n";
+        if (y == today.year) t += u"▶";
+        for (const std::u16string& cell : {num(y), num(y - c.birth.year)}) {
+            t += u"\t";
+            t += cell;
+        }
+        t += u"\t";
+        t += stars(yearIndex(y));
+        t += u"\n";
     }
     return t;
 }

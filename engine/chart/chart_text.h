@@ -32,6 +32,9 @@ std::u16string voidLine(const Chart& c);
 std::u16string luckLine(const Chart& c);
 // One luck pillar: age, pillar, Ten-God star and Twelve-stage star of its stem and branch.
 std::array<std::u16string, 4> luckCells(const Chart& c, int k);
+// The calendar years a luck pillar runs, "1986–1995" (the years its first and last age are
+// reached).
+std::u16string luckYears(const Chart& c, int k);
 // The luck pillar running on a day (-1 when none yet).
 int currentLuck(const Chart& c, const Today& today);
 // One yearly pillar: year, age, pillar, Ten-God star, Twelve-stage star.
@@ -39,7 +42,10 @@ std::array<std::u16string, 5> yearCells(const Chart& c, int32_t year);
 // The years the yearly table shows around the current one (never before the birth year).
 std::pair<int32_t, int32_t> yearRange(const Chart& c, const Today& today);
 
-// The whole chart as text (lines ended by LF), as the window copies it.
+// The whole chart as text (lines ended by LF), as the window copies it; `today` is the day the
+// chart is read for. Made to paste into a spreadsheet: the grid, 大運 and 年運 are blocks of
+// tab-separated cells with a heading row, the same number of cells in every row, numbers alone
+// in their cells and the current-row mark ▶ in a column of its own.
 std::u16string chartText(const Chart& c, const Today& today);
 
 // The tab-separated header row and one chart's row (no line end).

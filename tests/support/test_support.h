@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -20,8 +21,12 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ruvo::test {
 
@@ -181,6 +186,32 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 // Makes a FIFO at path; false when the file system cannot hold one.
 inline bool makeFifo(const QString& path) {
     return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// Binds a local socket at path (closed again: the socket file stays); false when impossible.
+inline bool makeSocketFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    address.sun_family = AF_UNIX;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+
+// Makes a character device of the test's own at path, with the numbers of the null device, so a
+// test never points the program at a real node of /dev; false when not allowed (not root).
+inline bool makeNullDevice(const QString& path) {
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// True when path (links not followed) is a character device.
+inline bool isCharDevice(const QString& path) {
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 // True when path (links not followed) is a FIFO.

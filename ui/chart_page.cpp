@@ -1,0 +1,226 @@
+#include "chart_page.h"
+
+#include "chart_boundary.h"
+#include "fonts.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#ifndef RUVO_VERSION
+#define RUVO_VERSION "?"
+#endif
+
+namespace ruvo {
+
+namespace {
+
+QString qs(const std::u16string& t) {
+    return QString::fromStdU16String(t);
+}
+QString qs(std::u16string_view t) {
+    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+// The page is drawn in tenths of a millimetre: A4 is 2100 × 2970, the text stays 150 inside.
+constexpr double kPageW = 2100, kPageH = 2970, kMargin = 150;
+constexpr double kTextW = kPageW - 2 * kMargin;
+constexpr int kBody = 30, kSmall = 26, kTitle = 52; // font heights in tenths of a millimetre
+
+QFont pageFont(int height, bool bold = false) {
+    QFont f = proportionalGothicFont(10);
+    f.setPixelSize(height);
+    f.setBold(bold);
+    return f;
+}
+
+// Draws text wrapped to the text width from y and returns the y below it.
+double paragraph(QPainter& p, double y, const QString& text, int height, bool bold = false) {
+    p.setFont(pageFont(height, bold));
+    const QRectF box(kMargin, y, kTextW, kPageH);
+    QRectF used;
+    p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text, &used);
+    return y + used.height() + height * 0.25;
+}
+
+// A table of cells with a heading row and, when given, a heading column; the cell text is
+// centred, the marked row (or column, for a table read across) drawn bold on a grey band.
+struct Table {
+    QStringList columnTitles;      // the heading row (first entry over the heading column)
+    std::vector<QStringList> rows; // the cells of each row, the heading cell first
+    double headWidth = 0;          // the heading column's width
+    int markedRow = -1, markedColumn = -1;
+    int fontHeight = kBody;
+};
+
+double drawTable(QPainter& p, double y, const Table& t) {
+    const int columns = static_cast<int>(t.columnTitles.size());
+    const double cellW = (kTextW - t.headWidth) / (columns - 1);
+    const double rowH = t.fontHeight * 1.6;
+    auto x = [&](int col) { return kMargin + (col == 0 ? 0 : t.headWidth + (col - 1) * cellW); };
+    auto w = [&](int col) { return col == 0 ? t.headWidth : cellW; };
+    std::vector<QStringList> all{t.columnTitles};
+    all.insert(all.end(), t.rows.begin(), t.rows.end());
+    for (size_t r = 0; r < all.size(); ++r) {
+        const double top = y + static_cast<double>(r) * rowH;
+        for (int col = 0; col < columns; ++col) {
+            const QRectF cell(x(col), top, w(col), rowH);
+            const bool marked = (static_cast<int>(r) - 1 == t.markedRow && r > 0) ||
+                                (col == t.markedColumn && col > 0);
+            if (marked) p.fillRect(cell, QColor(225, 225, 225));
+            p.setPen(QPen(QColor(120, 120, 120), 2));
+            p.drawRect(cell);
+            p.setPen(Qt::black);
+            p.setFont(pageFont(t.fontHeight, r == 0 || col == 0 || marked));
+            const QString text = col < all[r].size() ? all[r][col] : QString();
+            p.drawText(cell, Qt::AlignCenter, text);
+        }
+    }
+    return y + static_cast<double>(all.size()) * rowH + kBody * 0.6;
+}
+
+void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
+    using namespace chart;
+    p.setPen(Qt::black);
+    double y = kMargin;
+    y = paragraph(p, y, QStringLiteral("命式"), kTitle, true);
+    for (const auto& line : headerLines(c))
+        y = paragraph(p, y, qs(line), kBody);
+    for (const auto& line : noteLines(c))
+        y = paragraph(p, y, qs(line), kBody, true);
+    if (!e.mainReading.isEmpty()) y = paragraph(p, y, e.mainReading, kBody);
+    y = paragraph(p, y, QStringLiteral("設定: ") + chartSettingsText(c.settings), kSmall);
+    y += kBody * 0.3;
+
+    Table grid;
+    grid.columnTitles << QString();
+    for (const char16_t* title : GridColumns)
+        grid.columnTitles << QString::fromUtf16(title);
+    std::array<std::array<std::u16string, 7>, 4> cells;
+    for (int col = 0; col < 4; ++col)
+        cells.at(static_cast<size_t>(col)) = columnCells(c, col);
+    for (size_t row = 0; row < GridRows.size(); ++row) {
+        QStringList r{QString::fromUtf16(GridRows.at(row))};
+        for (const auto& col : cells)
+            r << qs(col.at(row));
+        grid.rows.push_back(r);
+    }
+    grid.headWidth = 300;
+    y = drawTable(p, y, grid);
+    y = paragraph(p, y, qs(voidLine(c)), kBody);
+
+    y = paragraph(p, y, QStringLiteral("大運 ") + qs(luckLine(c)), kBody, true);
+    if (c.hasLuck) {
+        Table luck;
+        luck.fontHeight = kSmall;
+        luck.headWidth = 150;
+        luck.columnTitles << QString();
+        QStringList years{QStringLiteral("西暦")}, pillars{QStringLiteral("干支")},
+            stars{QStringLiteral("通変星")}, stages{QStringLiteral("十二運")};
+        for (int k = 0; k < 10; ++k) {
+            const auto cell = luckCells(c, k);
+            luck.columnTitles << qs(cell[0]);
+            years << qs(luckYears(c, k));
+            pillars << qs(cell[1]);
+            stars << qs(cell[2]);
+            stages << qs(cell[3]);
+        }
+        luck.rows = {years, pillars, stars, stages};
+        const int current = currentLuck(c, e.readingDay);
+        luck.markedColumn = current < 0 ? -1 : current + 1;
+        y = drawTable(p, y, luck);
+    }
+
+    y = paragraph(p, y, QStringLiteral("年運 (鑑定年 %1)").arg(e.readingDay.year), kBody, true);
+    Table years;
+    years.fontHeight = kSmall;
+    years.columnTitles =
+        QStringList{QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
+                    QStringLiteral("通変星"), QStringLiteral("十二運")};
+    years.headWidth = kTextW / 5;
+    const auto [from, to] = yearRange(c, e.readingDay);
+    for (int32_t yr = from; yr <= to; ++yr) {
+        const auto cell = yearCells(c, yr);
+        years.rows.push_back({qs(cell[0]), qs(cell[1]), qs(cell[2]), qs(cell[3]), qs(cell[4])});
+        if (yr == e.readingDay.year) years.markedRow = yr - from;
+    }
+    drawTable(p, y, years);
+
+    // The footer: the program's name and version.
+    p.setFont(pageFont(kSmall));
+    p.setPen(QColor(80, 80, 80));
+    const QRectF foot(kMargin, kPageH - kMargin + 20, kTextW, kSmall * 1.5);
+    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("RUVO %1 — 四柱推命").arg(QStringLiteral(RUVO_VERSION)));
+    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("鑑定年 %1").arg(e.readingDay.year));
+}
+
+} // namespace
+
+QString chartSettingsText(const chart::Settings& s) {
+    using namespace chart;
+    QString lon = QString::number(s.longitude, 'f', 2);
+    return QStringLiteral("子の刻 %1　時刻補正 %2%3　夏時刻補正 %4　蔵干 %5　立運の端数 %6")
+        .arg(qs(lateRatName(s.lateRat)), qs(clockFixName(s.clockFix)),
+             s.clockFix == ClockFix::None ? QString() : QStringLiteral(" (東経%1°)").arg(lon),
+             s.summerTimeFix ? QStringLiteral("あり") : QStringLiteral("なし"),
+             qs(hiddenCountName(s.hiddenCount)), qs(ageRoundingName(s.ageRounding)));
+}
+
+namespace {
+
+// Paints the page on a device set up as A4 portrait with no margins.
+bool paintOn(QPagedPaintDevice& device, int resolution, const chart::Chart& c,
+             const ChartPageExtras& extras) {
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    // Tenths of a millimetre on the paper, whatever the device's resolution.
+    const QRectF paper = device.pageLayout().fullRectPixels(resolution);
+    p.scale(paper.width() / kPageW, paper.height() / kPageH);
+    paintPage(p, c, extras);
+    return p.end();
+}
+
+} // namespace
+
+bool printChartPage(QPrinter& printer, const chart::Chart& c, const ChartPageExtras& extras) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    return paintOn(printer, printer.resolution(), c, extras);
+}
+
+std::optional<QString> writeChartPdf(const QString& path, const chart::Chart& c,
+                                     const ChartPageExtras& extras) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("PDF を保存できません (普通のファイルではありません): %1").arg(path);
+    // Written beside the target and moved over it only when every byte was written, so a full
+    // disk leaves no half file and no earlier file lost.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("PDF を保存できませんでした: %1 (%2)").arg(path, file.errorString());
+    bool painted = false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("RUVO %1").arg(QStringLiteral(RUVO_VERSION)));
+        pdf.setTitle(QStringLiteral("命式"));
+        pdf.setResolution(600);
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        painted = paintOn(pdf, pdf.resolution(), c, extras);
+    }
+    if (!painted || !file.commit()) {
+        file.cancelWriting();
+        return QStringLiteral("PDF を保存できませんでした: %1 (%2)").arg(path, file.errorString());
+    }
+    return std::nullopt;
+}
+
+} // namespace ruvo
