@@ -24,6 +24,10 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RUVO"));
+    QApplication::setApplicationVersion(QStringLiteral(RUVO_VERSION));
+    // Qt's own dialogs and buttons in Japanese, as the rest of the window; English without the
+    // translations package.
+    ruvo::installQtTranslations(app);
     ruvo::RUVO window(QCoreApplication::applicationDirPath());
     window.show();
     return QApplication::exec();

@@ -12,7 +12,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev
   parallel
-  xdg-utils
+  xdg-utils qt6-translations-l10n
+  dpkg-dev lintian fakeroot file appstream desktop-file-utils man-db
 )
 
 missing=()

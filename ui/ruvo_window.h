@@ -19,10 +19,12 @@
 #include <map>
 
 class QAction;
+class QCoreApplication;
 class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace ruvo {
 
@@ -80,6 +82,14 @@ public:
     // time, sex and longitude.
     void openPerson(const Person& person);
 
+    // Fits the window into a screen's available area: when the fixed-size surface with the menu
+    // bar and the frame is larger (a high scale factor, large fonts), the surface is shown inside
+    // a scroll area and the window sized to the area; otherwise the surface is the window's
+    // content as made. Form_Load calls it with the screen's available area.
+    void fitInto(const QRect& available);
+    // The scroll area around the surface while the window does not fit; nullptr otherwise.
+    QScrollArea* scrollArea() const { return scroll_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +101,8 @@ private:
     void Form_Load();
     void showChartWindow();
     void showPeopleWindow();
+    void describeControls();
+    void updateAccessibleName(Ctl c);
     EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut, std::function<void()> handler);
@@ -98,6 +110,7 @@ private:
     CalcState s_;
     QString programFolder_;
     QWidget* surface_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     std::map<Ctl, QWidget*> controls_;
     std::map<QString, QAction*> actions_;
     QLineEdit* TYMD_ = nullptr;
@@ -111,5 +124,15 @@ private:
     PeopleWindow* people_ = nullptr;
     bool calculated_ = false; // a calculation has shown its results
 };
+
+// The colours of the main window: black text on its light grey and in white boxes, whatever the
+// desktop's theme (light, dark or high contrast), in every colour group. Other roles (highlight,
+// tooltips) stay the theme's.
+QPalette windowPalette(QPalette theme);
+
+// Loads Qt's own Japanese translations (qtbase_ja from Qt's translations folder, Debian's
+// qt6-translations-l10n), so that stock dialogs and buttons speak the window's language. False
+// when they are not installed; the dialogs then stay English.
+bool installQtTranslations(QCoreApplication& app);
 
 } // namespace ruvo
