@@ -8,6 +8,7 @@ packages=(
   libqt6sql6-sqlite
   libbenchmark-dev clang-format clang-tidy
   liberfa-dev
+  locales
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev

@@ -81,6 +81,9 @@ public:
     // A person from the list: the birth date calculated here, and the 命式 with the person's
     // time, sex and longitude.
     void openPerson(const Person& person);
+    // How many times the chart window has been given a date: at most once per user action, and
+    // never while it is closed.
+    int chartUpdates() const { return chartUpdates_; }
 
     // Fits the window into a screen's available area: when the fixed-size surface with the menu
     // bar and the frame is larger (a high scale factor, large fonts), the surface is shown inside
@@ -106,6 +109,22 @@ private:
     EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut, std::function<void()> handler);
+    // Gives the chart window the date of the last results, once the user's action is over.
+    void updateChart();
+    // One user action (a key, a click, a menu command): the calculation may show its results
+    // several times inside it (F6 recalculates, then corrects), the chart follows once at its end.
+    class Action {
+    public:
+        explicit Action(RUVO& w) : w_(w) { ++w_.actionDepth_; }
+        ~Action() {
+            if (--w_.actionDepth_ == 0) w_.updateChart();
+        }
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+
+    private:
+        RUVO& w_;
+    };
 
     CalcState s_;
     QString programFolder_;
@@ -123,6 +142,9 @@ private:
     ChartWindow* chart_ = nullptr;
     PeopleWindow* people_ = nullptr;
     bool calculated_ = false; // a calculation has shown its results
+    bool chartStale_ = false; // results shown since the chart window last had its date
+    int actionDepth_ = 0;
+    int chartUpdates_ = 0;
 };
 
 // The colours of the main window: black text on its light grey and in white boxes, whatever the

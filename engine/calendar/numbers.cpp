@@ -1,16 +1,21 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <system_error>
 
 namespace ruvo {
 
 std::u16string intText(int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return {buf, res.ptr};
+    return NumberText(v).str();
+}
+
+void NumberText::widen(const char* first, const char* last) {
+    for (const char* p = first; p != last; ++p)
+        buf_[size_++] = static_cast<char16_t>(*p);
 }
 
 NumberText::NumberText(int64_t v) {
@@ -18,7 +23,7 @@ NumberText::NumberText(int64_t v) {
 }
 
 void NumberText::setInteger(int64_t v) {
-    // Two digits at a time from the end, written straight into place.
+    // The integer form std::to_chars writes, made in place: two digits at a time from the end.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930"
         "31323334353637383940414243444546474849505152535455565758596061"
@@ -45,6 +50,18 @@ void NumberText::setInteger(int64_t v) {
     }
 }
 
+NumberText::NumberText(int64_t v, ZeroPadded pad) {
+    setInteger(v);
+    // The sign counts toward the width, as in printf: zeros go between the sign and the digits.
+    const size_t width = static_cast<size_t>(std::clamp(pad.width, 0, 32));
+    if (size_ >= width) return;
+    const size_t sign = v < 0 ? 1 : 0;
+    const size_t zeros = width - size_;
+    std::copy_backward(buf_ + sign, buf_ + size_, buf_ + width);
+    std::fill(buf_ + sign, buf_ + sign + zeros, u'0');
+    size_ = width;
+}
+
 NumberText::NumberText(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
         setInteger(static_cast<int64_t>(v));
@@ -52,8 +69,20 @@ NumberText::NumberText(double v) {
     }
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    for (const char* p = buf; p != res.ptr; ++p)
-        buf_[size_++] = static_cast<char16_t>(*p);
+    widen(buf, res.ptr);
+}
+
+NumberText::NumberText(double v, FixedPoint fixed) {
+    char buf[sizeof buf_ / sizeof buf_[0]];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
+                                   std::clamp(fixed.decimals, 0, 16));
+    if (res.ec != std::errc{}) {
+        // Too long for the place (|v| of 10^31 and more): the shortest form instead.
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, v);
+        widen(buf, shortest.ptr);
+        return;
+    }
+    widen(buf, res.ptr);
 }
 
 std::u16string concat(std::initializer_list<std::u16string_view> pieces) {
@@ -68,12 +97,7 @@ std::u16string concat(std::initializer_list<std::u16string_view> pieces) {
 }
 
 std::u16string doubleText(double v) {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-        return intText(static_cast<int64_t>(v));
-    }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return {buf, res.ptr};
+    return NumberText(v).str();
 }
 
 double leadingNumber(std::u16string_view text) {
