@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-gtk-platformtheme
+  libqt6sql6-sqlite
   libbenchmark-dev clang-format clang-tidy
   liberfa-dev
   locales

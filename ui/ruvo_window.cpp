@@ -7,6 +7,8 @@
 #include "file_io.h"
 #include "fonts.h"
 #include "operations.h"
+#include "people_window.h"
+#include "prefectures.h"
 #include "result_export.h"
 #include "settings_file.h"
 
@@ -473,6 +475,8 @@ void RUVO::createMenus() {
     QMenu* chart = menu(QStringLiteral("TtlChart"), QStringLiteral("命式 (&C)"), true);
     addAction(chart, QStringLiteral("ChartShow"), QStringLiteral("命式を表示  (&C)"),
               QKeySequence(Qt::Key_F9), [this] { showChartWindow(); });
+    addAction(chart, QStringLiteral("PeopleShow"), QStringLiteral("名簿  (&L)"),
+              QKeySequence(Qt::CTRL | Qt::Key_L), [this] { showPeopleWindow(); });
 
     QMenu* rel = menu(QStringLiteral("TtlSTKNS"), QStringLiteral("相対干支 (&K)"), false);
     addAction(rel, QStringLiteral("BsKNSTr"), QStringLiteral("基準生日干支  (&B)"),
@@ -677,12 +681,46 @@ void RUVO::updateChart() {
 void RUVO::showChartWindow() {
     if (chart_ == nullptr) {
         chart_ = new ChartWindow(this);
+        connect(chart_, &ChartWindow::addPersonRequested, this, [this] {
+            const chart::Chart& c = *chart_->chart();
+            Person draft;
+            draft.birthDate = QDate(c.birth.year, c.birth.month, c.birth.day);
+            if (c.birth.hour) draft.birthTime = QTime(*c.birth.hour, c.birth.minute.value_or(0));
+            draft.sex = static_cast<PersonSex>(c.birth.sex);
+            if (c.settings.clockFix != chart::ClockFix::None)
+                draft.longitude = c.settings.longitude;
+            showPeopleWindow();
+            people_->addPerson(draft);
+        });
         chartStale_ = calculated_;
     }
     chart_->show();
     updateChart();
     chart_->raise();
     chart_->activateWindow();
+}
+
+void RUVO::showPeopleWindow() {
+    if (people_ == nullptr) {
+        people_ = new PeopleWindow(PeopleDb::defaultPath(), this);
+        connect(people_, &PeopleWindow::personOpened, this,
+                [this](const Person& p) { openPerson(p); });
+    }
+    people_->show();
+    people_->raise();
+    people_->activateWindow();
+}
+
+void RUVO::openPerson(const Person& p) {
+    const int y = p.birthDate.year(), m = p.birthDate.month(), d = p.birthDate.day();
+    TYMD_->setText(QStringLiteral("%1 %2 %3").arg(y).arg(m).arg(d));
+    TYMD_KeyDown(s_, *this, KeyEnter, 0);
+    showChartWindow();
+    // The chart takes the person's own date, whatever the main window made of it.
+    const bool calculated = s_.Yr == y && s_.Mn == m && s_.Dy == d;
+    chart_->setPerson(y, m, d, calculated ? s_.YKNS : 0, calculated ? s_.MKNS : 0,
+                      p.birthTime ? p.birthTime->toString(u"HH:mm") : QString(),
+                      static_cast<chart::Sex>(p.sex), personLongitude(p));
 }
 
 void RUVO::unload() {

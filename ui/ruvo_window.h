@@ -30,6 +30,8 @@ namespace ruvo {
 
 class ChartWindow;
 class EventLabel;
+class PeopleWindow;
+struct Person;
 
 class RUVO : public QMainWindow, public Form {
     Q_OBJECT
@@ -73,6 +75,12 @@ public:
 
     // The chart window 「命式」 (F9), made at its first use; nullptr before.
     ChartWindow* chartWindow() const { return chart_; }
+    // The window 「名簿」 (Ctrl+L), made at its first use; nullptr before, so the list's file is
+    // not opened at start.
+    PeopleWindow* peopleWindow() const { return people_; }
+    // A person from the list: the birth date calculated here, and the 命式 with the person's
+    // time, sex and longitude.
+    void openPerson(const Person& person);
     // How many times the chart window has been given a date: at most once per user action, and
     // never while it is closed.
     int chartUpdates() const { return chartUpdates_; }
@@ -95,6 +103,7 @@ private:
     void connectEvents();
     void Form_Load();
     void showChartWindow();
+    void showPeopleWindow();
     void describeControls();
     void updateAccessibleName(Ctl c);
     EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
@@ -131,6 +140,7 @@ private:
     QString printOutputFile_;
     std::function<void()> endProgram_;
     ChartWindow* chart_ = nullptr;
+    PeopleWindow* people_ = nullptr;
     bool calculated_ = false; // a calculation has shown its results
     bool chartStale_ = false; // results shown since the chart window last had its date
     int actionDepth_ = 0;
