@@ -706,11 +706,19 @@ void TestCommandLine::threadsThatCannotBeMade() {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
     if (setpriv.isEmpty() || bash.isEmpty()) QSKIP("no setpriv or bash here");
+    // The build folder may be one that nobody cannot enter (a checkout in a private temporary
+    // folder): nobody runs a copy of the program from a folder of its own.
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    const QString program = shared.filePath(QStringLiteral("ruvo"));
+    QVERIFY(QFile::copy(kProgram, program));
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
     const Run nobody =
         runProcess(setpriv,
                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                QStringLiteral("--clear-groups"), bash, QStringLiteral("-c"),
-                               QStringLiteral("ulimit -u 30; exec \"$0\" \"$@\""), kProgram} +
+                               QStringLiteral("ulimit -u 30; exec \"$0\" \"$@\""), program} +
                        args + QStringList{QStringLiteral("64")},
                    input, englishEnvironment());
     // Allowed one, which the program itself is: no thread at all, a message and status 2.
@@ -718,7 +726,7 @@ void TestCommandLine::threadsThatCannotBeMade() {
         runProcess(setpriv,
                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                QStringLiteral("--clear-groups"), bash, QStringLiteral("-c"),
-                               QStringLiteral("ulimit -u 1; exec \"$0\" \"$@\""), kProgram} +
+                               QStringLiteral("ulimit -u 1; exec \"$0\" \"$@\""), program} +
                        args + QStringList{QStringLiteral("4")},
                    input, englishEnvironment());
     QCOMPARE(none.status, 2);
