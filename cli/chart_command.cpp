@@ -46,12 +46,11 @@ std::optional<chart::Birth> parseBirth(std::u16string_view text, bool allowSex,
         const QString& p = parts[k];
         const QString u = p.toUpper();
         const qsizetype colon = p.indexOf(QLatin1Char(':'));
-        if (colon > 0 && !b.hour && k == 3) {
-            const auto h = wholeNumber(p.left(colon));
-            const auto mi = wholeNumber(p.mid(colon + 1));
-            if (!h || !mi || p.size() - colon - 1 != 2) return std::nullopt;
-            b.hour = *h;
-            b.minute = *mi;
+        if (colon >= 0 && !b.hour && k == 3) {
+            const auto time = chart::parseClockTime(p.toStdU16String());
+            if (!time) return std::nullopt;
+            b.hour = time->hour;
+            b.minute = time->minute;
         } else if (allowSex && k == parts.size() - 1 &&
                    (u == QLatin1String("M") || p == QStringLiteral("男"))) {
             b.sex = chart::Sex::Male;

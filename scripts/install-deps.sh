@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-gtk-platformtheme
   libbenchmark-dev clang-format clang-tidy
   liberfa-dev
+  locales
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev

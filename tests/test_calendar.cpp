@@ -1,10 +1,13 @@
 // The calculation pass CLC: day count, Julian day, weekday and the three indices, the overflow
 // errors that stop it, and every day from 1583 to 3000.
+#include "numbers.h"
 #include "test_support.h"
 
 #include <QTest>
 
 #include <array>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 using namespace ruvo;
@@ -28,6 +31,7 @@ private slots:
     void overflowStopsThePass_data();
     void overflowStopsThePass();
     void everyDayFrom1583To3000();
+    void numberForms();
 };
 
 void TestCalendar::calculationPass_data() {
@@ -234,6 +238,42 @@ void TestCalendar::everyDayFrom1583To3000() {
     }
     QCOMPARE(prevCnt, 578180.0 + days - 1);
     QVERIFY(w.text(Ctl::LMsg).isEmpty());
+}
+
+namespace {
+
+// What the C library's printf writes (the tests run in the C locale).
+template <typename... Args> QString printed(const char* format, Args... args) {
+    std::array<char, 128> buf{};
+    std::snprintf(buf.data(), buf.size(), format, args...);
+    return QString::fromLatin1(buf.data());
+}
+
+} // namespace
+
+void TestCalendar::numberForms() {
+    // The one formatter's forms against printf's, which they replace.
+    for (int64_t v :
+         {int64_t{0}, int64_t{7}, int64_t{-7}, int64_t{42}, int64_t{-123}, int64_t{2026},
+          std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}) {
+        QCOMPARE(qs(intText(v)), QString::number(v));
+        for (int width : {0, 2, 3}) {
+            QCOMPARE(qs(std::u16string(NumberText(v, ZeroPadded{width}))),
+                     printed("%0*lld", width, static_cast<long long>(v)));
+        }
+    }
+    for (double v : {0.0, -0.0, 139.5, 139.125, 139.135, 23.90185, -0.00005, 0.00005, 1e20, -2.5e-7,
+                     7.999999999}) {
+        for (int decimals : {0, 2, 4}) {
+            QCOMPARE(qs(std::u16string(NumberText(v, FixedPoint{decimals}))),
+                     printed("%.*f", decimals, v));
+        }
+    }
+    // Shortest form: whole numbers below 10^15 as integers, others as the shortest round trip.
+    QCOMPARE(qs(doubleText(724775.0)), QStringLiteral("724775"));
+    QCOMPARE(qs(doubleText(-0.0)), QStringLiteral("0"));
+    QCOMPARE(qs(doubleText(0.1)), QStringLiteral("0.1"));
+    QCOMPARE(qs(doubleText(1e15)), QStringLiteral("1e+15"));
 }
 
 QTEST_GUILESS_MAIN(TestCalendar)

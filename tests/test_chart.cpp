@@ -7,7 +7,14 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 using namespace ruvo;
 using namespace ruvo::chart;
@@ -95,6 +102,10 @@ private slots:
     void invalidBirths_data();
     void invalidBirths();
     void textForms();
+    void textsIgnoreACommaDecimalLocale();
+    void clockTimeForms_data();
+    void clockTimeForms();
+    void failuresBecomeChartErrors();
 };
 
 void TestChart::tablesFollowTheirRules() {
@@ -535,6 +546,110 @@ void TestChart::textForms() {
     QCOMPARE(bare[header.indexOf(QLatin1String("hour"))], QString());
     QCOMPARE(bare[header.indexOf(QLatin1String("zokan"))].size(), 3);
     QCOMPARE(bare[header.indexOf(QLatin1String("dayun"))], QString());
+}
+
+void TestChart::textsIgnoreACommaDecimalLocale() {
+    // A German locale made for this test (localedef, from the locales package) in a folder of its
+    // own, found through LOCPATH: the C library then writes 1,5 for 1.5.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString where = dir.filePath(QStringLiteral("de_DE.UTF-8"));
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), where});
+    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+             "localedef could not make de_DE.UTF-8 (install the locales package)");
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+    QVERIFY(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr);
+    std::array<char, 16> probe{};
+    std::snprintf(probe.data(), probe.size(), "%.1f", 1.5);
+    const QString probeText = QString::fromLatin1(probe.data());
+
+    Settings fixed;
+    fixed.clockFix = ClockFix::LocalMean;
+    fixed.longitude = 139.5;
+    const Chart c = makeChart(birthAt(1984, 5, 12, 23, 30, Sex::Male), fixed);
+    const QString row = qs(tsvRow(c));
+    const QString text = qs(chartText(c, Today{2026, 12, 13}));
+    std::setlocale(LC_ALL, oldLocale.c_str());
+    if (oldPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldPath);
+
+    QCOMPARE(probeText, QStringLiteral("1,5")); // the locale was in force
+    const QStringList fields = row.split(QLatin1Char('\t'));
+    const QString days =
+        fields[qs(tsvHeader()).split(QLatin1Char('\t')).indexOf(QStringLiteral("ritsuun_days"))];
+    QCOMPARE(days, QString::number(c.startDays, 'f', 4));
+    QVERIFY2(days.contains(QLatin1Char('.')) && !row.contains(QLatin1Char(',')), qPrintable(row));
+    QVERIFY2(text.contains(QStringLiteral("東経139.50°")), qPrintable(text));
+}
+
+void TestChart::clockTimeForms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hour"); // -1: refused
+    QTest::addColumn<int>("minute");
+    QTest::newRow("H:MM") << "9:05" << 9 << 5;
+    QTest::newRow("HH:MM") << "09:05" << 9 << 5;
+    QTest::newRow("last minute") << "23:59" << 23 << 59;
+    QTest::newRow("out of range, as written") << "24:60" << 24 << 60;
+    QTest::newRow("sign") << "+9:05" << -1 << 0;
+    QTest::newRow("minus") << "-1:30" << -1 << 0;
+    QTest::newRow("one minute digit") << "9:5" << -1 << 0;
+    QTest::newRow("three minute digits") << "9:005" << -1 << 0;
+    QTest::newRow("three hour digits") << "123:00" << -1 << 0;
+    QTest::newRow("no hour") << ":05" << -1 << 0;
+    QTest::newRow("seconds") << "9:05:00" << -1 << 0;
+    QTest::newRow("blank after") << "9:05 " << -1 << 0;
+    QTest::newRow("blank inside") << "9: 05" << -1 << 0;
+    QTest::newRow("full-width digit") << "９:05" << -1 << 0;
+    QTest::newRow("full-width colon") << "9：05" << -1 << 0;
+    QTest::newRow("no colon") << "905" << -1 << 0;
+    QTest::newRow("empty") << "" << -1 << 0;
+}
+
+void TestChart::clockTimeForms() {
+    QFETCH(QString, text);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    const auto t = parseClockTime(u16(text));
+    QCOMPARE(t.has_value(), hour >= 0);
+    if (t) {
+        QCOMPARE(t->hour, hour);
+        QCOMPARE(t->minute, minute);
+    }
+}
+
+namespace {
+
+const std::array<SectionalTerm, 12>& noCrossing(int32_t) {
+    throw std::logic_error("no crossing in the window");
+}
+const std::array<SectionalTerm, 12>& noSuchYear(int32_t year) {
+    return sectionalTerms(year + 1000); // beyond the computed years: std::out_of_range
+}
+
+} // namespace
+
+void TestChart::failuresBecomeChartErrors() {
+    // What the astronomy throws leaves makeChart as the chart's own error with a Japanese text.
+    for (TermsOfYear terms : {&noCrossing, &noSuchYear}) {
+        try {
+            (void)makeChart(birthAt(1984, 5, 12, 12, 0), Settings{}, terms);
+            QFAIL("no error");
+        } catch (const ChartError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("命式: 節の時刻を求められませんでした"));
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("escaped: ") + QString::fromUtf8(e.what())));
+        }
+    }
+    // The chart's own errors keep their message.
+    QVERIFY_THROWS_EXCEPTION(ChartError, makeChart(birthAt(1582, 6, 1), Settings{}, &noCrossing));
 }
 
 QTEST_GUILESS_MAIN(TestChart)

@@ -1,5 +1,6 @@
 // The real window driven offscreen by key and mouse events, each test in its own program folder.
 #include "app_icon.h"
+#include "chart_window.h"
 #include "event_label.h"
 #include "fixtures.h"
 #include "operations.h"
@@ -12,6 +13,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 using namespace ruvo;
 using namespace ruvo::test;
@@ -31,6 +35,7 @@ private slots:
     void yearCommandFlags();
     void monthCommandUsesLastCalculatedYearAndMonth();
     void handEntryBox();
+    void chartFollowsOncePerAction();
     void hiddenShortcutsAreInert_data();
     void hiddenShortcutsAreInert();
     void hiddenMenuAccessKeysAreInert_data();
@@ -539,6 +544,57 @@ void TestWindow::iconAtEachSize() {
     QCOMPARE(image.pixel(at(8.5), at(2.5)), qRgba(0, 0, 255, 255));
     const QList<QSize> windowSizes = Window().w->windowIcon().availableSizes();
     QVERIFY(windowSizes.contains(QSize(size, size)));
+}
+
+void TestWindow::chartFollowsOncePerAction() {
+    // The chart window takes the date of the last results once per key or click, however often
+    // the command recalculates inside it, and not at all while it is closed.
+    Window t;
+    const auto activate = [&t] {
+        QApplication::setActiveWindow(t.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(t.w.get()));
+        t.dateBox()->setFocus();
+    };
+    t.enter(QStringLiteral("1984 5 12"));
+    QTest::keyClick(t.dateBox(), Qt::Key_F9);
+    ChartWindow* c = t.w->chartWindow();
+    QVERIFY(c != nullptr && c->isVisible());
+    QCOMPARE(t.w->chartUpdates(), 1); // opened on the results already shown
+    QCOMPARE(c->chart()->birth.year, 1984);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int updates; // chart updates the step makes
+    };
+    const std::vector<Step> steps{
+        {"Enter", [&] { t.enter(QStringLiteral("1985 2 1")); }, 1},
+        {"F5 (recalculates, then corrects)", [&] { t.key(Qt::Key_F5); }, 1},
+        {"F6 (recalculates, corrects twice)", [&] { t.key(Qt::Key_F6); }, 1},
+        {"store in slot 1 (no results)",
+         [&] { QTest::mouseClick(t.label(1), Qt::LeftButton, Qt::AltModifier); }, 0},
+        {"right click on slot 1 (base date, slot date, relative)",
+         [&] { QTest::mouseClick(t.label(1), Qt::RightButton); }, 1},
+    };
+    for (const Step& step : steps) {
+        activate();
+        const int before = t.w->chartUpdates();
+        step.act();
+        QVERIFY2(t.w->chartUpdates() - before == step.updates, step.what);
+    }
+    QCOMPARE(c->chart()->birth.year, 1985);
+
+    // Closed: calculations leave it alone; opened again, it shows the last results.
+    c->close();
+    const int closedAt = t.w->chartUpdates();
+    activate();
+    t.enter(QStringLiteral("1990 1 1"));
+    t.key(Qt::Key_F6);
+    QCOMPARE(t.w->chartUpdates(), closedAt);
+    QTest::keyClick(t.dateBox(), Qt::Key_F9);
+    QCOMPARE(t.w->chartUpdates(), closedAt + 1);
+    QCOMPARE(c->chart()->birth.year, 1990);
+    QCOMPARE(c->chart()->columns[chart::YearCol].pillar, t.w->state().YKNS);
 }
 
 QTEST_MAIN(TestWindow)

@@ -25,7 +25,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -83,8 +82,6 @@ void setCell(QTableWidget* t, int row, int column, const QString& text, bool mar
     }
     t->setItem(row, column, item);
 }
-
-const QRegularExpression kTimePattern(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
 
 } // namespace
 
@@ -455,9 +452,9 @@ void ChartWindow::refresh() {
     b.day = *day_;
     const QString t = time_->text().trimmed();
     if (!t.isEmpty()) {
-        const QRegularExpressionMatch m = kTimePattern.match(t);
-        const int h = m.hasMatch() ? m.captured(1).toInt() : -1;
-        const int mi = m.hasMatch() ? m.captured(2).toInt() : -1;
+        const auto time = chart::parseClockTime(t.toStdU16String());
+        const int h = time ? time->hour : -1;
+        const int mi = time ? time->minute : -1;
         if (h < 0 || h > 23 || mi < 0 || mi > 59) {
             // Half-typed: keep the chart shown and say what the box takes.
             message_->setText(QStringLiteral("時刻は HH:MM (00:00～23:59) で入れてください"));

@@ -262,9 +262,10 @@ QAction* RUVO::addAction(QMenu* menu, const QString& name, const QString& captio
     a->setObjectName(name);
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [a, menu, h = std::move(handler)] {
+    connect(a, &QAction::triggered, this, [this, a, menu, h = std::move(handler)] {
         // A command acts only while its item and the menu above it are shown and enabled.
         const QAction* top = menu->menuAction();
+        const Action action(*this);
         if (a->isVisible() && a->isEnabled() && top->isVisible() && top->isEnabled()) h();
     });
     menu->addAction(a);
@@ -346,9 +347,13 @@ void RUVO::connectEvents() {
     for (int16_t n = 0; n <= 10; ++n) {
         auto* l = static_cast<EventLabel*>(controls_[slotLabel(n)]);
         connect(l, &EventLabel::pressed, this, [this, n](int button, int shift) {
+            const Action action(*this);
             LM_MouseDown(s_, *this, n, static_cast<int16_t>(button), static_cast<int16_t>(shift));
         });
-        connect(l, &EventLabel::doubleClicked, this, [this, n] { LM_DblClick(s_, *this, n); });
+        connect(l, &EventLabel::doubleClicked, this, [this, n] {
+            const Action action(*this);
+            LM_DblClick(s_, *this, n);
+        });
     }
 }
 
@@ -504,15 +509,25 @@ void RUVO::printLines(const std::vector<std::u16string>& lines) {
 
 void RUVO::resultsShown() {
     calculated_ = true;
-    if (chart_ != nullptr) chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
+    chartStale_ = true;
+    if (actionDepth_ == 0) updateChart();
+}
+
+void RUVO::updateChart() {
+    // A closed chart window is brought up to date when it opens again.
+    if (!chartStale_ || chart_ == nullptr || !chart_->isVisible()) return;
+    chartStale_ = false;
+    ++chartUpdates_;
+    chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
 }
 
 void RUVO::showChartWindow() {
     if (chart_ == nullptr) {
         chart_ = new ChartWindow(this);
-        if (calculated_) chart_->setDate(s_.Yr, s_.Mn, s_.Dy, s_.YKNS, s_.MKNS);
+        chartStale_ = calculated_;
     }
     chart_->show();
+    updateChart();
     chart_->raise();
     chart_->activateWindow();
 }
@@ -528,6 +543,7 @@ void RUVO::endProgram() {
 bool RUVO::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
+        const Action action(*this);
         // Key preview: the window sees every key before the control that has the focus.
         auto* ke = static_cast<QKeyEvent*>(event);
         if (watched == this || watched == TYMD_ || watched == TSTIRFx_ || watched == BEnd_) {
@@ -561,6 +577,7 @@ bool RUVO::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonPress:
         if (watched == surface_) {
+            const Action action(*this);
             auto* me = static_cast<QMouseEvent*>(event);
             Form_MouseDown(s_, *this, static_cast<int16_t>(buttonCode(me->button())),
                            static_cast<int16_t>(shiftMask(me->modifiers())));

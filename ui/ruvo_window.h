@@ -71,6 +71,9 @@ public:
 
     // The chart window 「命式」 (F9), made at its first use; nullptr before.
     ChartWindow* chartWindow() const { return chart_; }
+    // How many times the chart window has been given a date: at most once per user action, and
+    // never while it is closed.
+    int chartUpdates() const { return chartUpdates_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +88,22 @@ private:
     EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut, std::function<void()> handler);
+    // Gives the chart window the date of the last results, once the user's action is over.
+    void updateChart();
+    // One user action (a key, a click, a menu command): the calculation may show its results
+    // several times inside it (F6 recalculates, then corrects), the chart follows once at its end.
+    class Action {
+    public:
+        explicit Action(RUVO& w) : w_(w) { ++w_.actionDepth_; }
+        ~Action() {
+            if (--w_.actionDepth_ == 0) w_.updateChart();
+        }
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+
+    private:
+        RUVO& w_;
+    };
 
     CalcState s_;
     QString programFolder_;
@@ -100,6 +119,9 @@ private:
     std::function<void()> endProgram_;
     ChartWindow* chart_ = nullptr;
     bool calculated_ = false; // a calculation has shown its results
+    bool chartStale_ = false; // results shown since the chart window last had its date
+    int actionDepth_ = 0;
+    int chartUpdates_ = 0;
 };
 
 } // namespace ruvo

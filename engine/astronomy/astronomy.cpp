@@ -1,5 +1,7 @@
 #include "astronomy.h"
 
+#include "days.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -94,7 +96,12 @@ double apparentSolarLongitude(double jdTt) {
 }
 
 double deltaT(double y) {
-    // Piecewise polynomials in the decimal year, seconds.
+    // The polynomial expressions of Espenak and Meeus (2006), "Five Millennium Canon of Solar
+    // Eclipses: -1999 to +3000" (NASA/TP-2006-214141), valid from -1999 to +3000, in seconds of
+    // the decimal year; before -500 and from 2150 on, the long-term parabola -20 + 32 u² of
+    // Morrison and Stephenson (2004) they adopt. They follow the observed ΔT to about a second
+    // over the last century; for earlier centuries and for years to come they are estimates
+    // whose uncertainty grows to tens of seconds, which moves a 節 moment by as much.
     if (y < -500.0) {
         const double u = (y - 1820.0) / 100.0;
         return -20.0 + 32.0 * u * u;
@@ -171,7 +178,7 @@ JstMoment jstOfUt(double jdUt) {
     int im = 0;
     int id = 0;
     double fd = 0.0;
-    (void)eraJd2cal(jdUt, 9.0 / 24.0, &iy, &im, &id, &fd);
+    (void)eraJd2cal(jdUt, JstOffsetHours / 24.0, &iy, &im, &id, &fd);
     // Whole seconds of the day, floored; fd < 1, so at most 86399.
     auto sec = static_cast<int32_t>(std::floor(fd * ERFA_DAYSEC));
     if (sec > 86399) sec = 86399;

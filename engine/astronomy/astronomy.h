@@ -47,7 +47,8 @@ double apparentSolarLongitude(double jdTt);
 // guessTt. Throws std::logic_error when no crossing lies in that window.
 double solarLongitudeCrossingTt(double targetDeg, double guessTt);
 
-// ΔT = TT − UT in seconds at a decimal Gregorian year (valid roughly −1999..3000).
+// ΔT = TT − UT in seconds at a decimal Gregorian year: the expressions of Espenak and Meeus
+// (2006), valid −1999..3000.
 double deltaT(double decimalYear);
 
 // The JST civil moment of a UT Julian Date, floored to the second.

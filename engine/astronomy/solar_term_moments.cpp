@@ -17,15 +17,6 @@ char16_t dayChar(int32_t day) {
     return day < 10 ? static_cast<char16_t>(u'0' + day) : static_cast<char16_t>(u'A' + (day - 10));
 }
 
-// Two-digit decimal text of 0..99.
-std::u16string twoDigits(int32_t n) {
-    return {static_cast<char16_t>(u'0' + n / 10), static_cast<char16_t>(u'0' + n % 10)};
-}
-
-std::u16string decimal(int32_t n) {
-    return n < 10 ? std::u16string(1, static_cast<char16_t>(u'0' + n)) : twoDigits(n);
-}
-
 } // namespace
 
 std::u16string_view computedSolarTermRow(int32_t year) {
@@ -54,8 +45,9 @@ std::u16string sectionalTermList(int32_t year) {
         if (m.day != day.day || m.month != day.month) m = day; // 23:59:30 and later stay 23:59
         if (k > 0) list += u'\n';
         list += sectionalTermName(static_cast<int>(k));
-        list += concat({u"　", decimal(m.month), u"月", decimal(m.day), u"日 ", twoDigits(m.hour),
-                        u":", twoDigits(m.minute)});
+        list += concat({u"　", NumberText(int64_t{m.month}), u"月", NumberText(int64_t{m.day}),
+                        u"日 ", NumberText(int64_t{m.hour}, ZeroPadded{2}), u":",
+                        NumberText(int64_t{m.minute}, ZeroPadded{2})});
     }
     return list;
 }

@@ -44,7 +44,7 @@ void Week(CalcState& s) {
     setName(s.WkNm, kWeekdayNames[static_cast<size_t>(s.WkNo - 1)]);
 }
 
-void CLC(CalcState& s, Form& f) {
+void CLC(CalcState& s, Form& f, bool showResults) {
     try {
         f.setText(Ctl::LMsg, u"");
         f.setText(Ctl::LSTIR, u"");
@@ -102,7 +102,7 @@ void CLC(CalcState& s, Form& f) {
         s.MKNS = monthIndex(s.Yr, s.Mn);
         s.DKNS = dayIndex(dayCnt);
 
-        ChSw(s, f);
+        if (showResults) ChSw(s, f);
     } catch (const RuvoError& e) {
         f.setText(Ctl::LMsg, errorLine(e.number()));
     } catch (const std::bad_alloc&) {

@@ -5,7 +5,6 @@
 #include "input_codes.h"
 #include "numbers.h"
 #include "result_lines.h"
-#include "sexagenary.h"
 #include "solar_term_moments.h"
 
 #include <array>
@@ -13,233 +12,6 @@
 namespace ruvo {
 
 namespace {
-
-// Day of month 1..12 on which each month's solar term (節) falls, one row per year from 1900,
-// in Japan Standard Time. "A" to "E" would stand for the days 10 to 14.
-constexpr std::array<const char16_t*, SolarTermLastYear - SolarTermFirstYear + 1> kRows{
-    // 1900
-    u"646566888987",
-    u"646566888988",
-    u"656667888988",
-    u"657677899988",
-    u"756566788987",
-    u"646566888988",
-    u"656667888988",
-    u"657677899988",
-    u"756566788987",
-    u"646566888988",
-    // 1910
-    u"656666888988",
-    u"657677899988",
-    u"756566788987",
-    u"646566888988",
-    u"656666888988",
-    u"657677899988",
-    u"756566788987",
-    u"646566888988",
-    u"646566888988",
-    u"657667889988",
-    // 1920
-    u"656566788887",
-    u"646566888988",
-    u"646566888988",
-    u"656667889988",
-    u"656566788887",
-    u"646566888987",
-    u"646566888988",
-    u"656667889988",
-    u"656566788887",
-    u"646566888987",
-    // 1930
-    u"646566888988",
-    u"656667889988",
-    u"656566788877",
-    u"646566788987",
-    u"646566888988",
-    u"656667888988",
-    u"656566788877",
-    u"646566788987",
-    u"646566888988",
-    u"656666888988",
-    // 1940
-    u"656566788877",
-    u"646566788987",
-    u"646566888988",
-    u"656666888988",
-    u"656566788877",
-    u"646566788987",
-    u"646566888988",
-    u"656666888988",
-    u"656556788877",
-    u"646566788987",
-    // 1950
-    u"646566888988",
-    u"656566888988",
-    u"656556778877",
-    u"646566788887",
-    u"646566888988",
-    u"646566888988",
-    u"655556778877",
-    u"546566788887",
-    u"646566888987",
-    u"646566888988",
-    // 1960
-    u"655556778877",
-    u"546566788887",
-    u"646566788987",
-    u"646566888988",
-    u"655556777877",
-    u"546566788887",
-    u"646566788987",
-    u"646566888988",
-    u"655556777877",
-    u"546566788877",
-    // 1970
-    u"646566788987",
-    u"646566888988",
-    u"655555777877",
-    u"546566788877",
-    u"646566788987",
-    u"646566888988",
-    u"655555777877",
-    u"546566788877",
-    u"646566788987",
-    u"646566888988",
-    // 1980
-    u"655555777877",
-    u"546556778877",
-    u"646566788987",
-    u"646566888988",
-    u"655455777877",
-    u"546556778877",
-    u"646566788887",
-    u"646566888988",
-    u"645455777877",
-    u"545556778877",
-    // 1990
-    u"546566788887",
-    u"646566788987",
-    u"645455777877",
-    u"545556778877",
-    u"546566788887",
-    u"646566788987",
-    u"645455777877",
-    u"545556777877",
-    u"546566788887",
-    u"646566788987",
-    // 2000
-    u"645455777877",
-    u"545555777877",
-    u"546566788877",
-    u"646566788987",
-    u"645455777877",
-    u"545555777877",
-    u"546566788877",
-    u"646566788987",
-    u"645455777877",
-    u"545555777877",
-    // 2010
-    u"546556778877",
-    u"646566788987",
-    u"645455777877",
-    u"545555777877",
-    u"546556778877",
-    u"646566788887",
-    u"645455777877",
-    u"545455777877",
-    u"546556778877",
-    u"646566788887",
-    // 2020
-    u"645455777877",
-    u"535455777877",
-    u"545556778877",
-    u"646566788887",
-    u"645455677877",
-    u"535455777877",
-    u"545556777877",
-    u"546566788887",
-    u"645455677876",
-    u"535455777877",
-    // 2030
-    u"545555777877",
-    u"546566788887",
-    u"645455677876",
-    u"535455777877",
-    u"545555777877",
-    u"546566788877",
-    u"645455677876",
-    u"535455777877",
-    u"545555777877",
-    u"546566788877",
-    // 2040
-    u"645455677876",
-    u"535455777877",
-    u"545555777877",
-    u"546556778877",
-    u"645455677876",
-    u"535455777877",
-    u"545455777877",
-    u"546556778877",
-    u"645455677776",
-    u"535455777877",
-    // 2050
-    u"545455777877",
-    u"546556778877",
-    u"645455677776",
-    u"535455677877",
-    u"545455777877",
-    u"545556778877",
-    u"645455677776",
-    u"535455677877",
-    u"535455777877",
-    u"545556777877",
-    // 2060
-    u"545455677776",
-    u"535455677876",
-    u"535455777877",
-    u"545555777877",
-    u"545455677776",
-    u"535455677876",
-    u"535455777877",
-    u"545555777877",
-    u"545455677766",
-    u"535455677876",
-    // 2070
-    u"535455777877",
-    u"545555777877",
-    u"545445667766",
-    u"535455677876",
-    u"535455777877",
-    u"545555777877",
-    u"545445667766",
-    u"535455677876",
-    u"535455777877",
-    u"545455777877",
-    // 2080
-    u"545445667766",
-    u"535455677776",
-    u"535455677877",
-    u"545455777877",
-    u"545445667766",
-    u"535455677776",
-    u"535455677877",
-    u"545455777877",
-    u"544445666766",
-    u"535455677776",
-    // 2090
-    u"535455677877",
-    u"535455777877",
-    u"544444666766",
-    u"435455677776",
-    u"535455677877",
-    u"535455777877",
-    u"544444666766",
-    u"435455677776",
-    u"535455677876",
-    u"535455777877",
-    // 2100
-    u"545555777877",
-};
 
 // The day a table or hand-entry letter stands for: "A".."E" are 10..14, else -1.
 int letterDay(std::u16string_view c) {
@@ -258,12 +30,7 @@ int16_t valueOf16(std::u16string_view text) {
 
 } // namespace
 
-std::u16string_view solarTermRow(int32_t year) {
-    if (year < SolarTermFirstYear || year > SolarTermLastYear) return {};
-    return kRows[static_cast<size_t>(year - SolarTermFirstYear)];
-}
-
-void STIRDt(CalcState& s, Form& f) {
+void STIRDt(CalcState& s, Form& f, bool showResults) {
     // The row and day come from Yr and Mn as they stand: those of the previous pass (or, from
     // STIRD_Click, of the year and month just read), not of the date box, which only the
     // recalculation below reads. A date typed since the last pass takes the day of the old month.
@@ -280,7 +47,7 @@ void STIRDt(CalcState& s, Form& f) {
         s.STIRTbl = u"N";
         s.STIRDay = SolarTermDayOutsideTable;
     }
-    CLC(s, f);
+    CLC(s, f, showResults);
 }
 
 void STIRN_Click(CalcState& s, Form& f) {
@@ -290,41 +57,44 @@ void STIRN_Click(CalcState& s, Form& f) {
 
 namespace {
 
-// Moves an index back by one step of the cycle (1 becomes 60).
+// Moves an index back by one step of the cycle (1 becomes 60). An index no pass has set yet (0)
+// also becomes 60.
 int32_t stepBack(int32_t n) {
-    return n <= 1 ? 60 : n - 1;
+    return n <= 1 ? 60 : pillarStep(n, -1);
+}
+
+} // namespace
+
+namespace {
+
+// The month correction of STIRM_Click up to the point of showing it: a plain pass without its
+// names and labels, then the month pillar stepped back for a date before its month's solar term.
+// The caller shows the result with one ChSw, which looks up every name from the indices. False
+// when a correction is already under way.
+bool monthCorrection(CalcState& s, Form& f) {
+    // Set until the recalculation in STIRDt clears it: a month correction started while one is
+    // still before that point does nothing.
+    if (s.STIRMFlg == 1) return false;
+    s.STIRMFlg = 1;
+    STIRDt(s, f, false);
+    if (s.STIRFxDay != 0) s.STIRDay = s.STIRFxDay;
+    if (s.Dy < s.STIRDay) s.MKNS = stepBack(s.MKNS);
+    return true;
 }
 
 } // namespace
 
 void STIRM_Click(CalcState& s, Form& f) {
-    // Set until the recalculation in STIRDt clears it: a month correction started while one is
-    // still before that point does nothing.
-    if (s.STIRMFlg == 1) return;
-    s.STIRMFlg = 1;
-    STIRDt(s, f);
-    if (s.STIRFxDay != 0) s.STIRDay = s.STIRFxDay;
-    if (s.Dy < s.STIRDay) {
-        s.MKNS = stepBack(s.MKNS);
-        s.KNSNo = s.MKNS;
-        KNSTr(s);
-        s.MKNSNm = s.KNSNm;
-    }
-    ChSw(s, f);
+    if (monthCorrection(s, f)) ChSw(s, f);
 }
 
 void STIRY_Click(CalcState& s, Form& f) {
     if (s.STIRYFlg == 1) return;
-    STIRM_Click(s, f);
+    monthCorrection(s, f);
     s.STIRYFlg = 1;
     // The year pillar changes at the February solar term: every January date, and a February
     // date before that day, still belongs to the previous year.
-    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) {
-        s.YKNS = stepBack(s.YKNS);
-        s.KNSNo = s.YKNS;
-        KNSTr(s);
-        s.YKNSNm = s.KNSNm;
-    }
+    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) s.YKNS = stepBack(s.YKNS);
     ChSw(s, f);
 }
 

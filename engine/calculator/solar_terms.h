@@ -4,28 +4,24 @@
 
 #include "calc_state.h"
 #include "form.h"
+#include "solar_term_table.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace ruvo {
 
-// The first and last year of the solar-term table.
-inline constexpr int32_t SolarTermFirstYear = 1900;
-inline constexpr int32_t SolarTermLastYear = 2100;
 // The solar-term day of every month of a year with no row (neither in the table nor computed).
 inline constexpr int16_t SolarTermDayOutsideTable = 9;
-// The table row of a year (12 characters, one day per month), "" outside the table.
-std::u16string_view solarTermRow(int32_t year);
 // STIRDt (solar-term data): row and day of Yr/Mn into STIRTbl and STIRDay, then a plain
-// recalculation of the date box.
-void STIRDt(CalcState& s, Form& f);
+// recalculation of the date box (CLC, showing its results unless showResults is false).
+void STIRDt(CalcState& s, Form& f, bool showResults = true);
 // STIRN_Click (節入なし): recalculates without correction.
 void STIRN_Click(CalcState& s, Form& f);
 // STIRM_Click (月節入り): the month pillar steps back for a date before its month's solar term.
 void STIRM_Click(CalcState& s, Form& f);
 // STIRY_Click (年節入り): the month correction, then the year pillar steps back for a date
-// before February's solar term.
+// before February's solar term. Either correction shows its result once, with one ChSw.
 void STIRY_Click(CalcState& s, Form& f);
 // STIRD_Click (節入日): shows the year's table row and the month's solar-term day in LSTIR.
 void STIRD_Click(CalcState& s, Form& f);

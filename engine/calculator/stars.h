@@ -1,5 +1,6 @@
-// The two star tables: the Ten-God stars (宿命星) of a stem read against the day stem, and the
-// Twelve-stage stars (十二運星) of a branch read against the day stem.
+// The window's reading of the two star tables of cycle.h: the Ten-God stars (宿命星) of a stem and
+// the Twelve-stage stars (十二運星) of a branch, both against the day stem, found by the window's
+// numeric codes and numbered and spelt as the window shows them.
 #pragma once
 
 #include "calc_state.h"

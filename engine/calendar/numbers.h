@@ -73,18 +73,36 @@ inline double remTrunc(double x, double n) {
 // Plain decimal with a leading "-" when negative.
 std::u16string intText(int64_t v);
 
-// The text of a number held in place, for building a line without an allocation: an integer in
-// plain decimal, or a double in its shortest decimal form.
+// At least this many digits, zeros in front ("%02d": 7 -> "07", -7 -> "-7", -7 at 3 -> "-07").
+struct ZeroPadded {
+    int width;
+};
+// This many digits after the point, rounded to the nearest ("%.2f": 139.5 -> "139.50").
+struct FixedPoint {
+    int decimals;
+};
+
+// The program's one number formatter: the text of a number held in place, for building a line
+// without an allocation. Every form is written with std::to_chars, so a "." is a "." whatever
+// the C library's locale (a comma-decimal locale must not turn 23.9018 into 23,9018).
 class NumberText {
 public:
+    // Plain decimal.
     explicit NumberText(int64_t v);
+    explicit NumberText(int64_t v, ZeroPadded pad);
+    // The shortest decimal form that reads back as v; a whole number below 10^15 is the plain
+    // integer.
     explicit NumberText(double v);
+    explicit NumberText(double v, FixedPoint fixed);
     operator std::u16string_view() const { return {buf_, size_}; }
+    std::u16string str() const { return {buf_, size_}; }
 
 private:
-    void setInteger(int64_t v);
+    void widen(const char* first, const char* last);
 
-    char16_t buf_[32];
+    // Enough for any int64, a shortest double, and a fixed double below 10^40 with up to 16
+    // decimals.
+    char16_t buf_[64];
     size_t size_ = 0;
 };
 

@@ -2,75 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace ruvo::chart {
 
 namespace {
 
-using G = TenGod;
-using S = Stage;
-
-constexpr std::array<const char16_t*, 10> kStems{u"甲", u"乙", u"丙", u"丁", u"戊",
-                                                 u"己", u"庚", u"辛", u"壬", u"癸"};
-constexpr std::array<const char16_t*, 12> kBranches{u"子", u"丑", u"寅", u"卯", u"辰", u"巳",
-                                                    u"午", u"未", u"申", u"酉", u"戌", u"亥"};
-
 // The stem of the 子 hour, by day stem (五鼠遁).
 constexpr std::array<int, 10> kRatHourStem{0, 2, 4, 6, 8, 0, 2, 4, 6, 8};
-
-// Ten-God star of the column stem against the row (day) stem.
-constexpr std::array<std::array<TenGod, 10>, 10> kTenGods{{
-    {G::Hiken, G::Gozai, G::Shokujin, G::Shoukan, G::Henzai, G::Seizai, G::Henkan, G::Seikan,
-     G::Henin, G::Inju}, // 甲
-    {G::Gozai, G::Hiken, G::Shoukan, G::Shokujin, G::Seizai, G::Henzai, G::Seikan, G::Henkan,
-     G::Inju, G::Henin}, // 乙
-    {G::Henin, G::Inju, G::Hiken, G::Gozai, G::Shokujin, G::Shoukan, G::Henzai, G::Seizai,
-     G::Henkan, G::Seikan}, // 丙
-    {G::Inju, G::Henin, G::Gozai, G::Hiken, G::Shoukan, G::Shokujin, G::Seizai, G::Henzai,
-     G::Seikan, G::Henkan}, // 丁
-    {G::Henkan, G::Seikan, G::Henin, G::Inju, G::Hiken, G::Gozai, G::Shokujin, G::Shoukan,
-     G::Henzai, G::Seizai}, // 戊
-    {G::Seikan, G::Henkan, G::Inju, G::Henin, G::Gozai, G::Hiken, G::Shoukan, G::Shokujin,
-     G::Seizai, G::Henzai}, // 己
-    {G::Henzai, G::Seizai, G::Henkan, G::Seikan, G::Henin, G::Inju, G::Hiken, G::Gozai, G::Shokujin,
-     G::Shoukan}, // 庚
-    {G::Seizai, G::Henzai, G::Seikan, G::Henkan, G::Inju, G::Henin, G::Gozai, G::Hiken, G::Shoukan,
-     G::Shokujin}, // 辛
-    {G::Shokujin, G::Shoukan, G::Henzai, G::Seizai, G::Henkan, G::Seikan, G::Henin, G::Inju,
-     G::Hiken, G::Gozai}, // 壬
-    {G::Shoukan, G::Shokujin, G::Seizai, G::Henzai, G::Seikan, G::Henkan, G::Inju, G::Henin,
-     G::Gozai, G::Hiken}, // 癸
-}};
-
-// Twelve-stage star of the column branch against the row (day) stem.
-constexpr std::array<std::array<Stage, 12>, 10> kStages{{
-    {S::Mokuyoku, S::Kantai, S::Kenroku, S::Teiou, S::Sui, S::Byou, S::Shi, S::Bo, S::Zetsu, S::Tai,
-     S::You, S::Chousei}, // 甲
-    {S::Byou, S::Sui, S::Teiou, S::Kenroku, S::Kantai, S::Mokuyoku, S::Chousei, S::You, S::Tai,
-     S::Zetsu, S::Bo, S::Shi}, // 乙
-    {S::Tai, S::You, S::Chousei, S::Mokuyoku, S::Kantai, S::Kenroku, S::Teiou, S::Sui, S::Byou,
-     S::Shi, S::Bo, S::Zetsu}, // 丙
-    {S::Zetsu, S::Bo, S::Shi, S::Byou, S::Sui, S::Teiou, S::Kenroku, S::Kantai, S::Mokuyoku,
-     S::Chousei, S::You, S::Tai}, // 丁
-    {S::Tai, S::You, S::Chousei, S::Mokuyoku, S::Kantai, S::Kenroku, S::Teiou, S::Sui, S::Byou,
-     S::Shi, S::Bo, S::Zetsu}, // 戊
-    {S::Zetsu, S::Bo, S::Shi, S::Byou, S::Sui, S::Teiou, S::Kenroku, S::Kantai, S::Mokuyoku,
-     S::Chousei, S::You, S::Tai}, // 己
-    {S::Shi, S::Bo, S::Zetsu, S::Tai, S::You, S::Chousei, S::Mokuyoku, S::Kantai, S::Kenroku,
-     S::Teiou, S::Sui, S::Byou}, // 庚
-    {S::Chousei, S::You, S::Tai, S::Zetsu, S::Bo, S::Shi, S::Byou, S::Sui, S::Teiou, S::Kenroku,
-     S::Kantai, S::Mokuyoku}, // 辛
-    {S::Teiou, S::Sui, S::Byou, S::Shi, S::Bo, S::Zetsu, S::Tai, S::You, S::Chousei, S::Mokuyoku,
-     S::Kantai, S::Kenroku}, // 壬
-    {S::Kenroku, S::Kantai, S::Mokuyoku, S::Chousei, S::You, S::Tai, S::Zetsu, S::Bo, S::Shi,
-     S::Byou, S::Sui, S::Teiou}, // 癸
-}};
-
-constexpr std::array<const char16_t*, 10> kTenGodNames{u"比肩", u"劫財", u"食神", u"傷官", u"偏財",
-                                                       u"正財", u"偏官", u"正官", u"偏印", u"印綬"};
-constexpr std::array<const char16_t*, 12> kStageNames{
-    u"長生", u"沐浴", u"冠帯", u"建禄", u"帝旺", u"衰", u"病", u"死", u"墓", u"絶", u"胎", u"養"};
 
 // The stems that rule each branch's month with their days, 余気 → 中気 → 本気 (人元司令分野).
 constexpr std::array<HiddenStems, 12> kHidden{{
@@ -88,40 +29,19 @@ constexpr std::array<HiddenStems, 12> kHidden{{
     {{4, 0, 8}, {7, 5, 18}, 3},   // 亥: 戊 7, 甲 5, 壬 18
 }};
 
-// 納音 of the pillar pairs 1–2, 3–4 … 59–60.
-constexpr std::array<const char16_t*, 30> kNayin{
-    u"海中金", u"爐中火", u"大林木", u"路傍土", u"剣鋒金", u"山頭火", u"澗下水", u"城頭土",
-    u"白鑞金", u"楊柳木", u"井泉水", u"屋上土", u"霹靂火", u"松柏木", u"長流水", u"沙中金",
-    u"山下火", u"平地木", u"壁上土", u"金箔金", u"覆燈火", u"天河水", u"大駅土", u"釵釧金",
-    u"桑柘木", u"大渓水", u"沙中土", u"天上火", u"石榴木", u"大海水"};
-
-// The two branches each decade of the cycle leaves without a stem, decade 1..10 first.
-constexpr std::array<const char16_t*, 6> kVoid{u"戌亥", u"申酉", u"午未",
-                                               u"辰巳", u"寅卯", u"子丑"};
-
 constexpr int32_t kMinutesPerDay = 24 * 60;
-// Japan Standard Time is 9 hours ahead of UT; Julian date of day count 0 at 0:00 UT.
-constexpr double kJstOffsetDays = 9.0 / 24;
-constexpr double kJdOfDay0Midnight = 1721058.5;
-
-constexpr bool isLeap(int32_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-constexpr int daysInMonth(int32_t y, int32_t m) {
-    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : kDays[static_cast<size_t>(m - 1)];
-}
+constexpr double kJstOffsetDays = JstOffsetHours / 24.0;
 
 int64_t dayCountOf(const JstMoment& t) {
     return dateDayCount(t.year, t.month, t.day);
 }
 
 // The 節 of the years around y that the astronomy covers, in time order.
-std::vector<Term> termsAround(int32_t y) {
+std::vector<Term> termsAround(int32_t y, TermsOfYear termsOf) {
     std::vector<Term> out;
     for (int32_t year = y - 1; year <= y + 1; ++year) {
         if (year < ComputedTermFirstYear || year > ComputedTermLastYear) continue;
-        const auto& terms = sectionalTerms(year);
+        const auto& terms = termsOf(year);
         for (int k = 0; k < 12; ++k) {
             const auto& t = terms[static_cast<size_t>(k)];
             out.push_back({year, k, t.jdUt, t.jst});
@@ -132,16 +52,11 @@ std::vector<Term> termsAround(int32_t y) {
 
 // The 節 are computed for 1583–2199, so a chart needs a birth between the first 小寒 and the
 // last 大雪 of those years.
+Chart buildChart(const Birth& birth, const Settings& settings, TermsOfYear termsOf);
+
 const char* const kOutOfRange = "命式は1583年の小寒から2199年の大雪までの生まれについて出せます";
 
 } // namespace
-
-std::u16string_view stemName(int stem) {
-    return kStems.at(static_cast<size_t>(stem));
-}
-std::u16string_view branchName(int branch) {
-    return kBranches.at(static_cast<size_t>(branch));
-}
 
 int ratHourStem(int dayStem) {
     return kRatHourStem.at(static_cast<size_t>(dayStem));
@@ -149,19 +64,6 @@ int ratHourStem(int dayStem) {
 
 int32_t hourPillar(int dayStem, int branch) {
     return pillarOf((ratHourStem(dayStem) + branch) % 10, branch);
-}
-
-TenGod tenGod(int dayStem, int stem) {
-    return kTenGods.at(static_cast<size_t>(dayStem)).at(static_cast<size_t>(stem));
-}
-Stage stage(int dayStem, int branch) {
-    return kStages.at(static_cast<size_t>(dayStem)).at(static_cast<size_t>(branch));
-}
-std::u16string_view tenGodName(TenGod g) {
-    return kTenGodNames.at(static_cast<size_t>(g));
-}
-std::u16string_view stageName(Stage s) {
-    return kStageNames.at(static_cast<size_t>(s));
 }
 
 const HiddenStems& hiddenStems(int branch) {
@@ -181,17 +83,17 @@ int hiddenStemOnDay(int branch, int32_t day) {
     return mainHiddenStem(branch);
 }
 
-std::u16string_view nayinName(int32_t pillar) {
-    return kNayin.at(static_cast<size_t>((pillar - 1) / 2));
-}
-std::u16string_view voidBranches(int32_t pillar) {
-    return kVoid.at(static_cast<size_t>((pillar - 1) / 10));
-}
-
 double equationOfTime(int64_t dayCnt, double hours) {
     constexpr double kDeg = 3.14159265358979323846 / 180;
-    // Days from 2000-01-01 12:00 UT; the low-precision solar coordinates of the almanac.
-    const double d = static_cast<double>(dayCnt) + kJdOfDay0Midnight + hours / 24 - 2451545.0;
+    // The low-precision formulas for the Sun of the Astronomical Almanac (section C): mean
+    // longitude L and mean anomaly g linear in the days from J2000.0, a two-term equation of the
+    // centre, the obliquity of the ecliptic, and the equation of time E = L - α (the right
+    // ascension), 4 minutes of time a degree. The Almanac gives about 0.01° for the Sun's
+    // coordinates around the present; the equation of time stays within about half a minute
+    // over the years a chart covers (test_chart checks it against two known values).
+    // Days from 2000-01-01 12:00 UT.
+    const double d =
+        static_cast<double>(dayCnt) + JulianDateOfDay0Midnight + hours / 24 - 2451545.0;
     const double g = (357.529 + 0.98560028 * d) * kDeg; // mean anomaly
     const double meanLon = 280.459 + 0.98564736 * d;    // degrees
     const double lon = (meanLon + 1.915 * std::sin(g) + 0.020 * std::sin(2 * g)) * kDeg;
@@ -201,6 +103,26 @@ double equationOfTime(int64_t dayCnt, double hours) {
     if (diff > 180) diff -= 360;
     if (diff < -180) diff += 360;
     return diff * 4; // 4 minutes of time a degree
+}
+
+std::optional<ClockTime> parseClockTime(std::u16string_view text) {
+    const size_t colon = text.find(u':');
+    if (colon == std::u16string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3)
+        return std::nullopt;
+    ClockTime t;
+    int* const parts[2] = {&t.hour, &t.minute};
+    int part = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (k == colon) {
+            part = 1;
+        } else if (c >= u'0' && c <= u'9') {
+            *parts[part] = *parts[part] * 10 + (c - u'0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    return t;
 }
 
 int32_t roundedStartAge(double days, AgeRounding r) {
@@ -227,6 +149,27 @@ int32_t ageOn(int32_t by, int32_t bm, int32_t bd, int32_t y, int32_t m, int32_t 
 }
 
 Chart makeChart(const Birth& birth, const Settings& settings) {
+    return makeChart(birth, settings, sectionalTerms);
+}
+
+Chart makeChart(const Birth& birth, const Settings& settings, TermsOfYear termsOf) {
+    // Every failure leaves as a ChartError, so a caller (a window's slot, a line of a batch)
+    // needs no other handler: a lookup out of its table or a 節 the search could not find
+    // (std::logic_error, std::out_of_range) becomes the chart's own message.
+    try {
+        return buildChart(birth, settings, termsOf);
+    } catch (const ChartError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw ChartError("命式: メモリが足りません");
+    } catch (const std::exception&) {
+        throw ChartError("命式: 節の時刻を求められませんでした");
+    }
+}
+
+namespace {
+
+Chart buildChart(const Birth& birth, const Settings& settings, TermsOfYear termsOf) {
     Chart c;
     c.birth = birth;
     c.settings = settings;
@@ -253,14 +196,14 @@ Chart makeChart(const Birth& birth, const Settings& settings) {
             jstMinute += kMinutesPerDay;
             --jstDay;
         }
-        jd = static_cast<double>(jstDay) + kJdOfDay0Midnight + jstMinute / kMinutesPerDay -
+        jd = static_cast<double>(jstDay) + JulianDateOfDay0Midnight + jstMinute / kMinutesPerDay -
              kJstOffsetDays;
         c.birthJdUt = jd;
     }
 
     // The 節 that began the birth's month and the next one: by the exact moment with a time,
     // by the date of the 節 without one (a birth on the 節入り day belongs to the new month).
-    const std::vector<Term> terms = termsAround(dateOf(jstDay).y);
+    const std::vector<Term> terms = termsAround(dateOf(jstDay).y, termsOf);
     size_t at = terms.size();
     for (size_t k = 0; k < terms.size(); ++k) {
         const bool begun = hasTime ? terms[k].jdUt <= jd : dayCountOf(terms[k].jst) <= jstDay;
@@ -282,7 +225,8 @@ Chart makeChart(const Birth& birth, const Settings& settings) {
         double minute = jstMinute;
         if (settings.clockFix != ClockFix::None) minute += (settings.longitude - 135.0) * 4;
         if (settings.clockFix == ClockFix::LocalMeanAndEquation) {
-            minute += equationOfTime(jstDay, jstMinute / 60 - 9); // UT hours of that day
+            minute +=
+                equationOfTime(jstDay, jstMinute / 60 - JstOffsetHours); // UT hours of that day
         }
         const auto shift = static_cast<int64_t>(std::floor(minute / kMinutesPerDay));
         readDay += shift;
@@ -349,5 +293,7 @@ Chart makeChart(const Birth& birth, const Settings& settings) {
     }
     return c;
 }
+
+} // namespace
 
 } // namespace ruvo::chart

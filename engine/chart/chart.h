@@ -6,13 +6,14 @@
 //                                        │                 ^
 //                                        └─ 節 moments ────┘ (astronomy.h)
 //
-// Stems are numbered 0 (甲) .. 9 (癸), branches 0 (子) .. 11 (亥); a pillar is the sexagenary
-// index 1 (甲子) .. 60 (癸亥) the main calculation uses. Everything here is plain arithmetic on
-// those numbers and small constant tables; the texts a reader sees are built in chart_text.cpp.
+// Stems, branches and pillars are numbered as in cycle.h, the same numbers and tables the main
+// calculation uses. Everything here is plain arithmetic on those numbers and small constant
+// tables; the texts a reader sees are built in chart_text.cpp.
 #pragma once
 
 #include "astronomy.h"
-#include "calendar.h"
+#include "cycle.h"
+#include "days.h"
 
 #include <array>
 #include <cstdint>
@@ -23,32 +24,23 @@
 
 namespace ruvo::chart {
 
-// The stem 0..9 of a pillar 1..60.
-constexpr int stemOf(int32_t pillar) {
-    return (pillar - 1) % 10;
-}
-// The branch 0..11 of a pillar 1..60.
-constexpr int branchOf(int32_t pillar) {
-    return (pillar - 1) % 12;
-}
-// The pillar 1..60 of a stem and a branch of the same polarity.
-constexpr int32_t pillarOf(int stem, int branch) {
-    return (stem * 6 - branch * 5 + 60) % 60 + 1;
-}
-// The pillar k steps on (negative: back) from pillar n, 1..60.
-constexpr int32_t pillarStep(int32_t n, int32_t k) {
-    return ((n - 1 + k) % 60 + 60) % 60 + 1;
-}
-// Yang stems are the even numbers (甲 丙 戊 庚 壬).
-constexpr bool isYang(int stem) {
-    return stem % 2 == 0;
-}
-static_assert(pillarOf(0, 0) == 1 && pillarOf(2, 0) == 13 && pillarOf(9, 11) == 60);
-static_assert(stemOf(43) == 2 && branchOf(43) == 6); // 丙午
-static_assert(pillarStep(1, -1) == 60 && pillarStep(60, 1) == 1);
-
-std::u16string_view stemName(int stem);     // "甲" .. "癸"
-std::u16string_view branchName(int branch); // "子" .. "亥"
+// The cycle's numbers, names and star tables (cycle.h), as the chart's own names.
+using ruvo::branchName;
+using ruvo::branchOf;
+using ruvo::isYang;
+using ruvo::nayinName;
+using ruvo::pillarOf;
+using ruvo::pillarStep;
+using ruvo::Stage;
+using ruvo::stage;
+using ruvo::stemName;
+using ruvo::stemOf;
+using ruvo::TenGod;
+using ruvo::tenGod;
+using ruvo::tenGodName;
+using ruvo::voidBranches;
+// The chart writes every Twelve-stage name in the plain form (建禄), the default of stageName.
+using ruvo::stageName;
 
 // The branch of a clock hour 0..23: 子 23:00–00:59, 丑 01:00–02:59 … 亥 21:00–22:59.
 constexpr int hourBranch(int hour) {
@@ -59,42 +51,6 @@ constexpr int hourBranch(int hour) {
 int ratHourStem(int dayStem);
 // The hour pillar of a branch on a day with this stem.
 int32_t hourPillar(int dayStem, int branch);
-
-// Ten-God stars (通変星) in pairs by the five-phase relation, the same polarity first.
-enum class TenGod {
-    Hiken,    // 比肩
-    Gozai,    // 劫財
-    Shokujin, // 食神
-    Shoukan,  // 傷官
-    Henzai,   // 偏財
-    Seizai,   // 正財
-    Henkan,   // 偏官
-    Seikan,   // 正官
-    Henin,    // 偏印
-    Inju,     // 印綬
-};
-// Twelve stages (十二運) in the order of the cycle.
-enum class Stage {
-    Chousei,  // 長生
-    Mokuyoku, // 沐浴
-    Kantai,   // 冠帯
-    Kenroku,  // 建禄
-    Teiou,    // 帝旺
-    Sui,      // 衰
-    Byou,     // 病
-    Shi,      // 死
-    Bo,       // 墓
-    Zetsu,    // 絶
-    Tai,      // 胎
-    You,      // 養
-};
-
-// The Ten-God star of a stem against the day stem.
-TenGod tenGod(int dayStem, int stem);
-// The Twelve-stage star of a branch against the day stem.
-Stage stage(int dayStem, int branch);
-std::u16string_view tenGodName(TenGod g);
-std::u16string_view stageName(Stage s);
 
 // The hidden stems of a branch in the order they rule the month (余気, 中気, 本気) with the
 // days each rules from the month's 節; the last is the main stem (本気).
@@ -109,11 +65,6 @@ int mainHiddenStem(int branch);
 // The hidden stem that rules on day n (1 = the 節入り day) of the month; the main stem once the
 // days of the others have passed.
 int hiddenStemOnDay(int branch, int32_t day);
-
-// The 納音 of a pillar (one name for each pair 甲子乙丑, 丙寅丁卯 …).
-std::u16string_view nayinName(int32_t pillar);
-// The two branches the pillar's decade of the cycle leaves without a stem (空亡), e.g. "戌亥".
-std::u16string_view voidBranches(int32_t pillar);
 
 // The 子 hour from 23:00 to 23:59.
 enum class LateRat {
@@ -207,43 +158,30 @@ struct Chart {
 // The places of the columns in Chart::columns, as the grid shows them from the left.
 inline constexpr int HourCol = 0, DayCol = 1, MonthCol = 2, YearCol = 3;
 
-// The day count of a date as the main calculation counts it (calendar.h).
-constexpr int64_t dateDayCount(int32_t y, int32_t m, int32_t d) {
-    return dayCount(yearStartDay(y), daysBeforeMonth(m, februaryDays(y)), d);
-}
-static_assert(dateDayCount(1583, 1, 1) == 578180 && dateDayCount(1984, 5, 12) == 724774);
-
-// The Gregorian date of a day count from 1583 on (inverse of dateDayCount).
-struct Date {
-    int32_t y, m, d;
-};
-constexpr Date dateOf(int64_t dayCnt) {
-    // Days since 1 March of year 0: the main count runs one day ahead of a Gregorian count from
-    // 1 January of year 0, whose 1 March is day 60.
-    const int64_t z = dayCnt - 61;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;                                      // [0, 146096]
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // [0, 365]
-    const int64_t mp = (5 * doy + 2) / 153;                                    // [0, 11]
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;                            // [1, 31]
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;                               // [1, 12]
-    return {static_cast<int32_t>(yoe + era * 400 + (m <= 2)), static_cast<int32_t>(m),
-            static_cast<int32_t>(d)};
-}
-static_assert(dateOf(dateDayCount(1984, 5, 12)).d == 12 &&
-              dateOf(dateDayCount(2000, 2, 29)).m == 2);
-static_assert(dateOf(dateDayCount(1583, 1, 1)).y == 1583 &&
-              dateOf(dateDayCount(2199, 12, 31)).d == 31);
+using ruvo::Date;
+using ruvo::dateDayCount;
+using ruvo::dateOf;
 
 // The equation of time in minutes (apparent minus mean solar time) at a moment given as a day
 // count and hours of Universal Time (negative hours reach into the day before); within about
-// half a minute of the exact value.
+// half a minute of the exact value (the Astronomical Almanac's low-precision formulas).
 double equationOfTime(int64_t dayCnt, double hours);
 
-// The chart of a birth. Throws ChartError for a date that is no real date, a time outside
-// 00:00..23:59 or a birth whose 節 lie outside the years the astronomy covers.
+// A birth's clock time as the chart window and the command line take it: "H:MM" or "HH:MM" in
+// ASCII digits, nothing around it (no sign, no blank, no seconds). The numbers are returned as
+// written; whether they make a time of day is makeChart's check. nullopt for any other form.
+struct ClockTime {
+    int hour = 0, minute = 0;
+};
+std::optional<ClockTime> parseClockTime(std::u16string_view text);
+
+// The chart of a birth. Throws ChartError, and nothing else, for a date that is no real date, a
+// time outside 00:00..23:59, a birth whose 節 lie outside the years the astronomy covers or any
+// other failure on the way (a 節 that cannot be found, memory).
 Chart makeChart(const Birth& birth, const Settings& settings);
+// The same with the 節 of a year taken from termsOf instead of sectionalTerms (astronomy.h).
+using TermsOfYear = const std::array<SectionalTerm, 12>& (*)(int32_t year);
+Chart makeChart(const Birth& birth, const Settings& settings, TermsOfYear termsOf);
 
 // The starting age rounded as set. A start below one year is 1 under every rounding (down too):
 // the first luck pillar runs from age 1, and the exact start stays in Chart::startYears/Months.

@@ -1,8 +1,9 @@
 #include "chart_boundary.h"
 
+#include "numbers.h"
+
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace ruvo::chart {
 
@@ -10,25 +11,18 @@ namespace {
 
 constexpr double kMinutesPerDay = 24 * 60;
 
-std::u16string ascii(const char* s) {
-    std::u16string out;
-    for (; *s != '\0'; ++s)
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*s)));
-    return out;
-}
-
+// Numbers through the program's one formatter (numbers.h).
 std::u16string num(int64_t v) {
-    return ascii(std::to_string(v).c_str());
+    return NumberText(v).str();
 }
 
 std::u16string clockText(int hour, int minute) {
-    std::array<char, 8> buf{};
-    std::snprintf(buf.data(), buf.size(), "%02d:%02d", hour, minute);
-    return ascii(buf.data());
+    return NumberText(int64_t{hour}, ZeroPadded{2}).str() + u":" +
+           NumberText(int64_t{minute}, ZeroPadded{2}).str();
 }
 
 std::u16string pillarName(int32_t p) {
-    return std::u16string(stemName(stemOf(p))) + std::u16string(branchName(branchOf(p)));
+    return std::u16string(sexagenaryName(p));
 }
 
 // The 節 one step before or after another, when the astronomy covers it.

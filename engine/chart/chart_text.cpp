@@ -1,32 +1,23 @@
 #include "chart_text.h"
 
 #include "chart_boundary.h"
-
-#include <cstdio>
+#include "numbers.h"
 
 namespace ruvo::chart {
 
 namespace {
 
-std::u16string ascii(const char* s) {
-    std::u16string out;
-    for (; *s != '\0'; ++s)
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*s)));
-    return out;
-}
-
+// Numbers in the chart's texts, through the program's one formatter (numbers.h).
 std::u16string num(int64_t v) {
-    return ascii(std::to_string(v).c_str());
+    return NumberText(v).str();
 }
 
 std::u16string two(int v) {
-    std::array<char, 8> buf{};
-    std::snprintf(buf.data(), buf.size(), "%02d", v);
-    return ascii(buf.data());
+    return NumberText(int64_t{v}, ZeroPadded{2}).str();
 }
 
 std::u16string pillarName(int32_t p) {
-    return std::u16string(stemName(stemOf(p))) + std::u16string(branchName(branchOf(p)));
+    return std::u16string(sexagenaryName(p));
 }
 
 std::u16string join(const std::vector<std::u16string>& parts, std::u16string_view sep) {
@@ -131,10 +122,8 @@ std::vector<std::u16string> headerLines(const Chart& c) {
     if (s.lateRat != d.lateRat)
         notes.push_back(u"子の刻: " + std::u16string(lateRatName(s.lateRat)));
     if (s.clockFix != d.clockFix) {
-        std::array<char, 32> lon{};
-        std::snprintf(lon.data(), lon.size(), "%.2f", s.longitude);
         notes.push_back(u"時刻補正: " + std::u16string(clockFixName(s.clockFix)) + u" 東経" +
-                        ascii(lon.data()) + u"°");
+                        NumberText(s.longitude, FixedPoint{2}).str() + u"°");
     }
     if (s.summerTimeFix != d.summerTimeFix) notes.emplace_back(u"夏時刻補正: あり");
     if (s.hiddenCount != d.hiddenCount) {
@@ -294,9 +283,7 @@ std::u16string tsvRow(const Chart& c) {
     f.emplace_back(voidBranches(c.columns[YearCol].pillar));
     if (c.hasLuck) {
         f.emplace_back(c.forward ? u"順行" : u"逆行");
-        std::array<char, 32> days{};
-        std::snprintf(days.data(), days.size(), "%.4f", c.startDays);
-        f.push_back(ascii(days.data()));
+        f.push_back(NumberText(c.startDays, FixedPoint{4}).str());
         f.push_back(num(c.startAge));
         std::vector<std::u16string> pillars;
         for (const auto& l : c.luck)
