@@ -123,6 +123,10 @@ TenGod tenGod(int dayStem, int stem) {
 Stage stage(int dayStem, int branch) {
     return kStages[checked(dayStem, 10)][checked(branch, 12)];
 }
+std::u16string_view elementName(Element e) {
+    constexpr std::u16string_view kNames = u"木火土金水";
+    return kNames.substr(checked(static_cast<int>(e), kNames.size()), 1);
+}
 std::u16string_view tenGodName(TenGod g) {
     return kTenGodNames[checked(static_cast<int>(g), kTenGodNames.size())];
 }
