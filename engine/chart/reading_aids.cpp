@@ -268,6 +268,35 @@ ElementCounts countElements(const Chart& c) {
     return e;
 }
 
+GridVoids gridVoids(const Chart& c) {
+    GridVoids v;
+    const int32_t day = c.columns[DayCol].pillar, year = c.columns[YearCol].pillar;
+    for (int col = 0; col < 4; ++col) {
+        const Column& k = c.columns[static_cast<size_t>(col)];
+        if (!k.present) continue;
+        const int b = branchOf(k.pillar);
+        v.byDay[static_cast<size_t>(col)] = col != DayCol && isVoidBranch(day, b);
+        v.byYear[static_cast<size_t>(col)] = col == DayCol && isVoidBranch(year, b);
+    }
+    return v;
+}
+
+std::u16string gridVoidLine(const Chart& c) {
+    const GridVoids v = gridVoids(c);
+    constexpr std::array<std::u16string_view, 4> kNames{u"時支", u"日支", u"月支", u"年支"};
+    std::u16string t;
+    for (int col : {YearCol, MonthCol, DayCol, HourCol}) {
+        const auto k = static_cast<size_t>(col);
+        for (const auto& [marked, whose] :
+             {std::pair{v.byDay[k], u"日の空亡"}, std::pair{v.byYear[k], u"年の空亡"}}) {
+            if (!marked) continue;
+            t += t.empty() ? u" " : u"・";
+            t += std::u16string(kNames[k]) + u" (" + whose + u")";
+        }
+    }
+    return u"空亡の支" + (t.empty() ? std::u16string(u" なし") : t);
+}
+
 std::vector<Place> chartPlaces(const Chart& c) {
     std::vector<Place> p{{u"年", c.columns[YearCol].pillar},
                          {u"月", c.columns[MonthCol].pillar},

@@ -68,6 +68,15 @@ constexpr bool isVoidBranch(int32_t pillar, int branch) {
     return branch == (first + 10) % 12 || branch == (first + 11) % 12;
 }
 
+// Which of the grid's branches (in the order of Chart::columns) fall in the day pillar's 空亡
+// pair (年支 月支 時支) and which in the year pillar's (日支).
+struct GridVoids {
+    std::array<bool, 4> byDay{}, byYear{};
+};
+GridVoids gridVoids(const Chart& c);
+// "空亡の支 月支 (日の空亡)・日支 (年の空亡)", "空亡の支 なし".
+std::u16string gridVoidLine(const Chart& c);
+
 // A pillar in a relation check: where it stands and its number. A place's name is written
 // before 干 or 支 ("年" makes 年干, 年支; "大運" makes 大運干, 大運支).
 struct Place {
