@@ -312,10 +312,11 @@ void ChartWindow::createMenus() {
 
     QMenu* menu = menuBar()->addMenu(QStringLiteral("設定 (&O)"));
     menu->setObjectName(QStringLiteral("TtlChartSettings"));
-    auto choices = [&](const QString& title, const QString& key, auto names, int current) {
+    auto choices = [&](const QString& title, const QString& key, auto names, int current,
+                       int count = 3) {
         QMenu* sub = menu->addMenu(title);
         auto* group = new QActionGroup(this);
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < count; ++k) {
             addChoice(sub, group, key + QString::number(k), qs(std::u16string(names(k))), k)
                 ->setChecked(k == current);
         }
@@ -342,6 +343,21 @@ void ChartWindow::createMenus() {
         QStringLiteral("立運の端数"), QStringLiteral("ageRounding"),
         [](int k) { return ageRoundingName(static_cast<AgeRounding>(k)); },
         static_cast<int>(settings_.ageRounding));
+    menu->addSeparator();
+    elementCounting_ = choices(
+        QStringLiteral("五行の数え方"), QStringLiteral("elementCounting"),
+        [](int k) { return k == 0 ? std::u16string_view(u"地支") : std::u16string_view(u"蔵干"); },
+        static_cast<int>(settings_.elementCounting), 2);
+    auto toggle = [&](const QString& name, const QString& text, bool on) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setChecked(on);
+        return a;
+    };
+    showBreak_ = toggle(QStringLiteral("showBreak"), QStringLiteral("破を表示"), settings_.showBreak);
+    showStemClash_ = toggle(QStringLiteral("showStemClash"), QStringLiteral("天干の冲を表示"),
+                            settings_.showStemClash);
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
 }
 
@@ -353,9 +369,10 @@ void ChartWindow::connectEvents() {
     connect(readingYear_, &QSpinBox::valueChanged, this, [this] { refresh(); });
     connect(otherReading_, &QCheckBox::toggled, this, [this] { refresh(); });
     connect(longitude_, &QDoubleSpinBox::valueChanged, this, [this] { settingsChanged(); });
-    for (QActionGroup* g : {lateRat_, clockFix_, hiddenCount_, ageRounding_})
+    for (QActionGroup* g : {lateRat_, clockFix_, hiddenCount_, ageRounding_, elementCounting_})
         connect(g, &QActionGroup::triggered, this, [this] { settingsChanged(); });
-    connect(summerFix_, &QAction::toggled, this, [this] { settingsChanged(); });
+    for (QAction* a : {summerFix_, showBreak_, showStemClash_})
+        connect(a, &QAction::toggled, this, [this] { settingsChanged(); });
     connect(copy_, &QPushButton::clicked, this, [this] { copyChart(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -379,16 +396,21 @@ void ChartWindow::reloadSettings() {
 void ChartWindow::showSettings() {
     const QSignalBlocker quietLongitude(longitude_);
     const QSignalBlocker quietSummer(summerFix_);
+    const QSignalBlocker quietBreak(showBreak_);
+    const QSignalBlocker quietClash(showStemClash_);
     const std::pair<QActionGroup*, int> groups[] = {
         {lateRat_, static_cast<int>(settings_.lateRat)},
         {clockFix_, static_cast<int>(settings_.clockFix)},
         {hiddenCount_, static_cast<int>(settings_.hiddenCount)},
-        {ageRounding_, static_cast<int>(settings_.ageRounding)}};
+        {ageRounding_, static_cast<int>(settings_.ageRounding)},
+        {elementCounting_, static_cast<int>(settings_.elementCounting)}};
     for (const auto& [group, value] : groups) {
         for (QAction* a : group->actions())
             a->setChecked(a->data().toInt() == value);
     }
     summerFix_->setChecked(settings_.summerTimeFix);
+    showBreak_->setChecked(settings_.showBreak);
+    showStemClash_->setChecked(settings_.showStemClash);
     longitude_->setValue(settings_.longitude);
     longitude_->setEnabled(settings_.clockFix != chart::ClockFix::None);
 }
@@ -401,6 +423,10 @@ void ChartWindow::settingsChanged() {
     settings_.summerTimeFix = summerFix_->isChecked();
     settings_.hiddenCount = static_cast<HiddenCount>(hiddenCount_->checkedAction()->data().toInt());
     settings_.ageRounding = static_cast<AgeRounding>(ageRounding_->checkedAction()->data().toInt());
+    settings_.elementCounting =
+        static_cast<ElementCounting>(elementCounting_->checkedAction()->data().toInt());
+    settings_.showBreak = showBreak_->isChecked();
+    settings_.showStemClash = showStemClash_->isChecked();
     settings_.longitude = longitude_->value();
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
     // Only what changed is stored; the choice holds for this run even when it cannot be.

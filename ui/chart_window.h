@@ -106,6 +106,9 @@ private:
     QActionGroup* hiddenCount_ = nullptr;
     QActionGroup* ageRounding_ = nullptr;
     QAction* summerFix_ = nullptr;
+    QActionGroup* elementCounting_ = nullptr;
+    QAction* showBreak_ = nullptr;
+    QAction* showStemClash_ = nullptr;
 };
 
 } // namespace ruvo
