@@ -1,5 +1,8 @@
 #include "chart_window.h"
 
+#include "element_picture.h"
+#include "reading_aids.h"
+
 #include "chart_boundary.h"
 #include "chart_page.h"
 #include "chart_settings.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,6 +35,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +101,40 @@ ChartWindow::ChartWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 chart::Today ChartWindow::today() {
     return chartToday();
 }
+
+namespace {
+
+// The 五行 bars of the chart shown, in the palette's text colour; the counts also as its
+// accessible text.
+class ElementBars : public QWidget {
+public:
+    explicit ElementBars(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ElementBars"));
+        setAccessibleName(QStringLiteral("五行"));
+        const int line = fontMetrics().height();
+        setFixedSize(line * 12, line * 7);
+    }
+    void setCounts(const std::optional<chart::ElementCounts>& e) {
+        counts_ = e;
+        setAccessibleDescription(e ? elementSummary(*e) : QString());
+        setToolTip(e ? elementSummary(*e) : QString());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!counts_) return;
+        QPainter p(this);
+        p.setFont(font());
+        drawElementBars(p, QRectF(rect()).adjusted(2, 2, -2, -2), *counts_,
+                        palette().color(QPalette::WindowText));
+    }
+
+private:
+    std::optional<chart::ElementCounts> counts_;
+};
+
+} // namespace
 
 void ChartWindow::createControls() {
     setWindowTitle(QStringLiteral("命式"));
@@ -215,17 +254,31 @@ void ChartWindow::createControls() {
     auto* yearsTitle = new QLabel(QStringLiteral("年運"), content);
     yearsTitle->setObjectName(QStringLiteral("LYears"));
     yearsBox->addWidget(yearsTitle);
-    years_ = makeTable(content, 0, 5, {},
-                       {QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
-                        QStringLiteral("通変星"), QStringLiteral("十二運")});
+    years_ =
+        makeTable(content, 0, 6, {},
+                  {QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
+                   QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")});
     years_->setObjectName(QStringLiteral("YearTable"));
     years_->verticalHeader()->setDefaultSectionSize(rowH);
     years_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const int yearColW = years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) + 8;
+    const int yearColW =
+        years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) * 5 / 6 + 6;
     years_->horizontalHeader()->setMinimumSectionSize(yearColW);
     years_->setMinimumHeight(grid_->height() - yearsTitle->sizeHint().height());
-    years_->setMinimumWidth(5 * yearColW + 4);
-    yearsBox->addWidget(years_);
+    years_->setMinimumWidth(6 * yearColW + 4);
+    months_ =
+        makeTable(content, 12, 6, {},
+                  {QStringLiteral("月"), QStringLiteral("節入り"), QStringLiteral("干支"),
+                   QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")});
+    months_->setObjectName(QStringLiteral("MonthTable"));
+    months_->verticalHeader()->setDefaultSectionSize(rowH);
+    months_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    months_->horizontalHeader()->setDefaultSectionSize(yearColW);
+    auto* tabs = new QTabWidget(content);
+    tabs->setObjectName(QStringLiteral("LuckTabs"));
+    tabs->addTab(years_, QStringLiteral("年運"));
+    tabs->addTab(months_, QStringLiteral("月運"));
+    yearsBox->addWidget(tabs);
     middle->addLayout(yearsBox, 1);
     layout->addLayout(middle);
 
@@ -233,13 +286,31 @@ void ChartWindow::createControls() {
     void_->setObjectName(QStringLiteral("LVoid"));
     void_->setWordWrap(true);
     layout->addWidget(void_);
+    auto* aidsRow = new QHBoxLayout;
+    elements_ = new ElementBars(content);
+    aidsRow->addWidget(elements_, 0, Qt::AlignTop);
+    auto* aidsText = new QVBoxLayout;
+    aids_ = new QLabel(content);
+    aids_->setObjectName(QStringLiteral("LAids"));
+    aids_->setWordWrap(true);
+    aids_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    aids_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    aidsText->addWidget(aids_);
+    selected_ = new QLabel(content);
+    selected_->setObjectName(QStringLiteral("LSelectedRelations"));
+    selected_->setWordWrap(true);
+    selected_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    aidsText->addWidget(selected_);
+    aidsText->addStretch(1);
+    aidsRow->addLayout(aidsText, 1);
+    layout->addLayout(aidsRow);
     luckLine_ = new QLabel(content);
     luckLine_->setObjectName(QStringLiteral("LLuck"));
     luckLine_->setWordWrap(true);
     layout->addWidget(luckLine_);
-    luck_ = makeTable(content, 5, 10,
+    luck_ = makeTable(content, 6, 10,
                       {QStringLiteral("年齢"), QStringLiteral("西暦"), QStringLiteral("干支"),
-                       QStringLiteral("通変星"), QStringLiteral("十二運")},
+                       QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")},
                       {});
     luck_->setObjectName(QStringLiteral("LuckTable"));
     luck_->verticalHeader()->setDefaultSectionSize(rowH);
@@ -248,7 +319,7 @@ void ChartWindow::createControls() {
     luck_->horizontalHeader()->setDefaultSectionSize(
         luck_->fontMetrics().horizontalAdvance(QStringLiteral("1986–1995")) + 10);
     luck_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    luck_->setFixedHeight(5 * rowH + 4 + luck_->horizontalScrollBar()->sizeHint().height());
+    luck_->setFixedHeight(6 * rowH + 4 + luck_->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(luck_);
     layout->addStretch(1); // spare height below the tables, not between the lines
     scroll->setWidget(content);
@@ -355,7 +426,8 @@ void ChartWindow::createMenus() {
         a->setChecked(on);
         return a;
     };
-    showBreak_ = toggle(QStringLiteral("showBreak"), QStringLiteral("破を表示"), settings_.showBreak);
+    showBreak_ =
+        toggle(QStringLiteral("showBreak"), QStringLiteral("破を表示"), settings_.showBreak);
     showStemClash_ = toggle(QStringLiteral("showStemClash"), QStringLiteral("天干の冲を表示"),
                             settings_.showStemClash);
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
@@ -374,6 +446,17 @@ void ChartWindow::connectEvents() {
     for (QAction* a : {summerFix_, showBreak_, showStemClash_})
         connect(a, &QAction::toggled, this, [this] { settingsChanged(); });
     connect(copy_, &QPushButton::clicked, this, [this] { copyChart(); });
+    // Selecting a 大運 column or a 年運 row shows its relations with the four pillars.
+    connect(luck_, &QTableWidget::currentCellChanged, this, [this](int, int column) {
+        if (chart_ && chart_->hasLuck && column >= 0 && column < 10)
+            showSelectedRelations(QStringLiteral("大運"),
+                                  chart_->luck[static_cast<size_t>(column)].pillar);
+    });
+    connect(years_, &QTableWidget::currentCellChanged, this, [this](int row, int) {
+        if (!chart_ || row < 0) return;
+        const int32_t from = chart::yearRange(*chart_, readingDay()).first;
+        showSelectedRelations(QStringLiteral("年運"), yearIndex(from + row));
+    });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -522,6 +605,10 @@ void ChartWindow::clearChart(const QString& message) {
     luckLine_->clear();
     luck_->clearContents();
     years_->setRowCount(0);
+    months_->clearContents();
+    aids_->clear();
+    selected_->clear();
+    static_cast<ElementBars*>(elements_)->setCounts(std::nullopt);
     message_->setText(message);
 }
 
@@ -559,6 +646,10 @@ void ChartWindow::showChart() {
             setCell(luck_, 1, k, qs(chart::luckYears(c, k)), marked);
             for (int row = 1; row < 4; ++row)
                 setCell(luck_, row + 1, k, qs(cells[static_cast<size_t>(row)]), marked);
+            const bool isVoid =
+                chart::isVoidBranch(c.columns[chart::DayCol].pillar,
+                                    chart::branchOf(c.luck[static_cast<size_t>(k)].pillar));
+            setCell(luck_, 5, k, isVoid ? QStringLiteral("空亡") : QString(), marked);
         }
         if (current >= 0) luck_->scrollToItem(luck_->item(0, current));
     }
@@ -572,9 +663,58 @@ void ChartWindow::showChart() {
         if (y == day.year) currentRow = row;
         for (int col = 0; col < 5; ++col)
             setCell(years_, row, col, qs(cells[static_cast<size_t>(col)]), y == day.year);
+        const bool isVoid =
+            chart::isVoidBranch(c.columns[chart::DayCol].pillar, chart::branchOf(yearIndex(y)));
+        setCell(years_, row, 5, isVoid ? QStringLiteral("空亡") : QString(), y == day.year);
     }
     years_->setCurrentCell(currentRow, 0);
     years_->scrollToItem(years_->item(currentRow, 0), QAbstractItemView::PositionAtCenter);
+    showAids();
+}
+
+void ChartWindow::showAids() {
+    const chart::Chart& c = *chart_;
+    const chart::ElementCounts counts = chart::countElements(c);
+    static_cast<ElementBars*>(elements_)->setCounts(counts);
+    QStringList lines{qs(chart::gridVoidLine(c)),
+                      QStringLiteral("五行 ") + qs(chart::elementLine(counts)),
+                      QStringLiteral("通変星 ") + qs(chart::groupLine(counts))};
+    const auto relations = chart::chartRelationTexts(c);
+    lines << (relations.empty() ? QStringLiteral("合・冲・刑・害 なし")
+                                : QStringLiteral("合・冲・刑・害"));
+    for (const auto& r : relations)
+        lines << QStringLiteral("　") + qs(r);
+    aids_->setText(lines.join(QLatin1Char('\n')));
+    selected_->setText(QStringLiteral("大運・年運のセルを選ぶと、四柱との関係を表示します"));
+
+    const chart::Today day = readingDay();
+    months_->clearContents();
+    try {
+        const auto rows = chart::monthLuck(c, day.year, day);
+        for (int k = 0; k < 12; ++k) {
+            const chart::MonthRow& m = rows[static_cast<size_t>(k)];
+            setCell(months_, k, 0,
+                    qs(std::u16string(chart::branchName(m.branch))) + QStringLiteral("月"),
+                    m.current);
+            const auto cells = chart::monthCells(m);
+            for (int col = 0; col < 5; ++col)
+                setCell(months_, k, col + 1, qs(cells[static_cast<size_t>(col)]), m.current);
+        }
+        months_->resizeColumnsToContents();
+    } catch (const chart::ChartError& e) {
+        setCell(months_, 0, 0, QString::fromUtf8(e.what()));
+    }
+}
+
+void ChartWindow::showSelectedRelations(const QString& name, int32_t pillar) {
+    if (!chart_) return;
+    const auto found = chart::pillarRelationTexts(*chart_, name.toStdU16String(), pillar);
+    QStringList lines{name + QLatin1Char(' ') + qs(std::u16string(ruvo::sexagenaryName(pillar))) +
+                      QStringLiteral(" と四柱") +
+                      (found.empty() ? QStringLiteral(": なし") : QString())};
+    for (const auto& r : found)
+        lines << QStringLiteral("　") + qs(r);
+    selected_->setText(lines.join(QLatin1Char('\n')));
 }
 
 void ChartWindow::changeEvent(QEvent* event) {
