@@ -34,7 +34,9 @@ BENCHMARK(BM_EnterToRepaint)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on the screen of a common desktop (Qt's default offscreen screen is narrower
+    // than the window, which would then be measured inside its scroll area).
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RUVO_OFFSCREEN_SCREEN);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

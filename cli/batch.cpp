@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include "errors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -67,18 +70,27 @@ struct Chunk {
 struct Worker {
     explicit Worker(const BatchSettings& st)
         : runner(st.correction), sink(st.encoding), format(st.format()), strict(st.strict),
-          echoInput(st.echoInput) {}
+          echoInput(st.echoInput), outOfMemory(errorLine(err::OutOfMemory)) {
+        // One calculation first: the engine's per-thread label buffers are made, and their
+        // clean-up registered, at a thread's first calculation, and the C library ends the
+        // process when that registration finds no memory. Done here, before any work is taken,
+        // a worker meets a shortage while it can still give up cleanly.
+        if (!runner.run(u"1984 5 12") && runner.message() == outOfMemory) throw std::bad_alloc();
+    }
     DateRunner runner;
     TextSink sink;
     std::unique_ptr<ResultFormat> format;
     std::u16string text;
     bool strict = false;
     bool echoInput = false;
+    std::u16string outOfMemory; // the calculation's message for an allocation that failed
 
+    // Calculates the chunk's lines into its output. Throws std::bad_alloc when memory runs out,
+    // a date's own calculation included: that is a failure of this worker, not of the date.
     void process(Chunk& c) {
         sink.bytes().clear();
         size_t begin = 0;
-        c.failed = 0;
+        uint64_t failed = 0;
         for (size_t i = 0; i < c.ends.size(); ++i) {
             const std::string_view bytes(c.input.data() + begin, c.ends[i] - begin);
             begin = c.ends[i];
@@ -86,6 +98,7 @@ struct Worker {
             const InputColumns columns = splitColumns(text);
             const bool real = !strict || isRealDate(columns.date);
             const bool ok = real && runner.run(columns.date);
+            if (real && !ok && runner.message() == outOfMemory) throw std::bad_alloc();
             const DateResult r{c.firstIndex + i,
                                columns.date,
                                ok,
@@ -93,8 +106,9 @@ struct Worker {
                                real ? std::u16string_view(runner.message()) : kNotADate,
                                columns.prefix,
                                echoInput};
-            if (!writeEncodable(*format, sink, r) || !ok) ++c.failed;
+            if (!writeEncodable(*format, sink, r) || !ok) ++failed;
         }
+        c.failed = failed;
         c.output.swap(sink.bytes());
     }
 };
@@ -141,6 +155,28 @@ private:
     Clock::time_point last_;
 };
 
+// A block of address space held back (mapped, never touched), so that under a limit on address
+// space (ulimit -v) the making of threads stops while there is still room for the work itself.
+// Holds nothing when even this much cannot be had.
+class AddressReserve {
+public:
+    static constexpr size_t kBytes = size_t{64} << 20;
+    AddressReserve()
+        : p_(::mmap(nullptr, kBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
+                    0)) {}
+    ~AddressReserve() { release(); }
+    AddressReserve(const AddressReserve&) = delete;
+    AddressReserve& operator=(const AddressReserve&) = delete;
+    bool held() const { return p_ != MAP_FAILED; }
+    void release() {
+        if (p_ != MAP_FAILED) ::munmap(p_, kBytes);
+        p_ = MAP_FAILED;
+    }
+
+private:
+    void* p_;
+};
+
 class Pipeline {
 public:
     Pipeline(LineReader& in, int outFd, const BatchSettings& st, unsigned threads)
@@ -156,25 +192,42 @@ public:
             std::lock_guard lock(m_);
             liveWorkers_ = threads;
         }
+        // Under a limit on address space, the stacks of many threads could leave no room for
+        // their work: one reserve is kept for the work until every thread is made, and a second
+        // one must be had before each further thread, which then sets up its memory (one at a
+        // time) while that second reserve is given back for it.
         int why = 0;
+        AddressReserve forTheWork;
         try {
             writer_ = std::thread([this] { write(); });
-            for (unsigned t = 0; t < threads; ++t)
-                workers_.emplace_back([this] { work(); });
+            for (unsigned t = 0; t < threads; ++t) {
+                AddressReserve forThisWorker;
+                if (!forThisWorker.held() && t > 0) break; // no room for another one
+                workers_.emplace_back([this, t] { work(t); });
+                forThisWorker.release();
+                std::unique_lock lock(m_);
+                setUpTurn_ = t + 1;
+                cv_.notify_all();
+                cv_.wait(lock, [&] { return setUp_ == t + 1; });
+            }
         } catch (const std::system_error& e) {
             why = e.code().value();
         } catch (const std::bad_alloc&) {
             why = ENOMEM;
         }
-        if (why == 0) return;
+        forTheWork.release();
         if (workers_.empty()) {
             stop();
             throw ThreadFailure{why};
         }
+        // Chunks in flight for the workers that were made, not for those asked for: the reader
+        // has not started, so every chunk is still free.
+        const auto made = static_cast<unsigned>(workers_.size());
         bool none = false;
         {
             std::lock_guard lock(m_);
-            liveWorkers_ -= threads - static_cast<unsigned>(workers_.size());
+            free_.resize(std::min(free_.size(), size_t{2} * made + 2));
+            liveWorkers_ -= threads - made;
             none = liveWorkers_ == 0;
             if (none && !error_) error_ = std::make_exception_ptr(ThreadFailure{ENOMEM});
         }
@@ -275,35 +328,71 @@ private:
         }
     }
 
-    void work() {
+    // A worker that runs out of memory gives up: the chunk it held goes back untouched for the
+    // others, and its own memory is freed for them. Only when the last worker gives up does the
+    // batch fail, with why.
+    void retire(Chunk* held, std::exception_ptr why) {
+        {
+            std::lock_guard lock(m_);
+            if (held != nullptr) {
+                work_.push_front(held);
+                --busy_;
+            }
+            if (--liveWorkers_ == 0 && !error_) error_ = std::move(why);
+        }
+        cv_.notify_all();
+    }
+
+    // The worker made t-th; it sets up its own memory when its turn comes.
+    void work(unsigned t) {
+        {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [&] { return setUpTurn_ > t; });
+        }
         std::optional<Worker> made;
         try {
             made.emplace(st_);
         } catch (const std::bad_alloc&) {
-            // A thread without memory for its own state leaves the work to the others.
             {
                 std::lock_guard lock(m_);
-                if (--liveWorkers_ == 0 && !error_)
-                    error_ = std::make_exception_ptr(ThreadFailure{ENOMEM});
+                ++setUp_;
             }
-            cv_.notify_all();
+            retire(nullptr, std::make_exception_ptr(ThreadFailure{ENOMEM}));
             return;
         }
-        Worker& w = *made;
+        {
+            std::lock_guard lock(m_);
+            ++setUp_;
+        }
+        cv_.notify_all();
         try {
             for (;;) {
                 Chunk* c = nullptr;
                 {
+                    // A worker stays while a chunk is being calculated elsewhere: that chunk
+                    // comes back if its worker runs out of memory.
                     std::unique_lock lock(m_);
-                    cv_.wait(lock, [&] { return !work_.empty() || readingDone_ || error_; });
+                    cv_.wait(lock, [&] {
+                        return !work_.empty() || (readingDone_ && busy_ == 0) || error_;
+                    });
                     if (error_ || work_.empty()) return;
                     c = work_.front();
                     work_.pop_front();
+                    ++busy_;
                 }
-                w.process(*c);
+                // The chunk's own fields change only once its lines are all calculated, so a
+                // failure half-way leaves it as it was.
+                try {
+                    made->process(*c);
+                } catch (const std::bad_alloc&) {
+                    made.reset();
+                    retire(c, std::make_exception_ptr(std::bad_alloc()));
+                    return;
+                }
                 {
                     std::lock_guard lock(m_);
                     c->done = true;
+                    --busy_;
                 }
                 cv_.notify_all();
             }
@@ -354,6 +443,9 @@ private:
     std::deque<Chunk*> work_;
     uint64_t chunks_ = 0;
     unsigned liveWorkers_ = 0; // workers started and not given up for want of memory
+    unsigned busy_ = 0;        // chunks taken by a worker and not yet calculated
+    unsigned setUpTurn_ = 0;   // workers allowed to set up their memory
+    unsigned setUp_ = 0;       // workers that have set it up, or given up
     bool readingDone_ = false;
     std::exception_ptr error_;
     std::mutex m_;

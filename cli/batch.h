@@ -47,7 +47,9 @@ bool progressWanted(int outFd, int errFd);
 // writes the results to outFd in the order of the input. Memory stays bounded by a fixed number
 // of chunks in flight, whatever the length of the input. Throws IoFailure when reading or
 // writing fails (what was written before stays written). When fewer threads can be made than
-// asked for, runs on those that could; throws ThreadFailure when none could.
+// asked for, runs on those that could; throws ThreadFailure when none could. A worker that runs
+// out of memory leaves its lines to the others, so the output stays that of one thread; throws
+// std::bad_alloc when the last worker does.
 BatchTotals runBatch(LineReader& in, int outFd, const BatchSettings& settings);
 
 } // namespace ruvo

@@ -72,9 +72,9 @@ namespace {
 constexpr char16_t kMark = u'▶';
 constexpr char16_t kCp932Mark = u'★';
 
-// Whether the chart reads the clock time as summer time: by the time-zone data, except that a
-// clock time the switch skipped or repeated is read as standard time, as the window does before
-// its toggle is used.
+// Whether the chart reads the clock time as summer time: by the program's own table of Japan's
+// summer-time periods, except that a clock time the switch skipped or repeated is read as
+// standard time, as the window does before its toggle is used.
 bool summerReading(const chart::Birth& b) {
     if (b.hour && b.minute &&
         chart::summerClock(b.year, b.month, b.day, *b.hour, *b.minute) !=
@@ -125,7 +125,7 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
     std::optional<chart::Chart> c;
     if (b) {
         if (!allowSex) b->sex = run.sex;
-        // The summer-time periods come from the time-zone data, for real dates only.
+        // The summer-time periods come from the program's own table, for real dates only.
         try {
             b->inSummerTime = summerReading(*b);
             c = chart::makeChart(*b, run.settings);

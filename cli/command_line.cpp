@@ -290,8 +290,14 @@ int runCommandLine(int argc, char* argv[]) {
         return usageError(parsed.message);
     case ParseOutcome::Kind::Help:
         return printOutput(helpText(language));
-    case ParseOutcome::Kind::Version:
-        return printOutput(QStringLiteral("ruvo %1\n").arg(QCoreApplication::applicationVersion()));
+    case ParseOutcome::Kind::Version: {
+        // The version, and the build's git description when it was built from a checkout.
+        const QString build = QStringLiteral(RUVO_GIT_DESCRIPTION);
+        return printOutput(
+            QStringLiteral("ruvo %1%2\n")
+                .arg(QCoreApplication::applicationVersion(),
+                     build.isEmpty() ? QString() : QStringLiteral(" (git %1)").arg(build)));
+    }
     case ParseOutcome::Kind::Run:
         break;
     }

@@ -185,7 +185,8 @@ public:
         const int failure =
             copy_.get() >= 0 ? copyStart(copy_.get(), fd, size_) : writeAllAt(fd, *inMemory_, 0);
         if (failure != 0) return;
-        static_cast<void>(::ftruncate(fd, size_));
+        // Best effort: the caller reports the original failure whatever happens here.
+        if (::ftruncate(fd, size_) != 0) return;
         static_cast<void>(::fsync(fd));
     }
 

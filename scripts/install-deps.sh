@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-gtk-platformtheme
+  libqt6sql6-sqlite
   libbenchmark-dev clang-format clang-tidy
   liberfa-dev
   locales
@@ -12,7 +13,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick poppler-utils libx11-dev
   clang libclang-rt-14-dev
   parallel
-  xdg-utils
+  xdg-utils qt6-translations-l10n
+  dpkg-dev lintian fakeroot file appstream desktop-file-utils man-db
 )
 
 missing=()

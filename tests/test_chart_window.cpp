@@ -446,7 +446,7 @@ void TestChartWindow::whatCannotBeCharted() {
 }
 
 void TestChartWindow::summerTimeIsNoted() {
-    // Japan kept summer time in 1948–51; the time-zone data knows its periods.
+    // Japan kept summer time in 1948–51; the program's own table holds its periods.
     QVERIFY(inJapanSummerTime(1949, 7, 1, 12, 0));
     QVERIFY(inJapanSummerTime(1948, 9, 11, 23, 30));
     QVERIFY(!inJapanSummerTime(1948, 9, 12, 0, 30)); // the hour repeated counts as standard
@@ -594,7 +594,8 @@ void TestChartWindow::pdfPage() {
           QStringLiteral("設定: 子の刻 夜子時"), QStringLiteral("蔵干の通変星"),
           QStringLiteral("時柱"), QStringLiteral("納音"), QStringLiteral("空亡 日"),
           QStringLiteral("大運 逆行 立運"), QStringLiteral("年運 (鑑定年"),
-          ChartFixture::cell(c, "LuckTable", 1, 9), QStringLiteral("RUVO 1.0")}) {
+          ChartFixture::cell(c, "LuckTable", 1, 9),
+          QStringLiteral("RUVO " RUVO_EXPECTED_VERSION)}) {
         QVERIFY2(text.contains(part), qPrintable(part));
     }
     // One A4 portrait page (at 50 dpi, 413×585 pixels) with nothing in a 10 mm band along the
@@ -745,7 +746,7 @@ void TestChartWindow::commandLinePdfAndReadingYear() {
     for (const QString& part :
          {QStringLiteral("生年月日 1984年5月5日 時刻なし 男"),
           QStringLiteral("月柱は生まれた時刻で変わります"), QStringLiteral("年運 (鑑定年 2000)"),
-          QStringLiteral("蔵干の通変星"), QStringLiteral("RUVO 1.0")}) {
+          QStringLiteral("蔵干の通変星"), QStringLiteral("RUVO " RUVO_EXPECTED_VERSION)}) {
         QVERIFY2(text.contains(part), qPrintable(part));
     }
     // The reading year in the text form: 2000 marked, at 16.

@@ -1,6 +1,7 @@
 // The command line against the window: the same date texts typed into the real window (offscreen,
 // real key events, the real save dialog) and given to the built program, compared byte for byte;
 // then what the program does with bad input and unusable arguments.
+#include "batch.h"
 #include "fixtures.h"
 #include "operations.h"
 #include "program_run.h"
@@ -20,9 +21,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +128,16 @@ Run runInShell(const QString& prefix, const QStringList& args, const QByteArray&
                       input, englishEnvironment());
 }
 
+// Character devices of the test's own, made in its temporary folder with the numbers of the zero
+// device (reads never end) and the full device (writes fail for want of space), so the program is
+// never pointed at a real node of /dev; false when not allowed (not root).
+bool makeZeroDevice(const QString& path) {
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+}
+bool makeFullDevice(const QString& path) {
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+}
+
 // n random dates of 1900-2100, one per line.
 QByteArray randomDates(int n) {
     QByteArray input;
@@ -137,6 +151,33 @@ QByteArray randomDates(int n) {
                      .toUtf8();
     }
     return input;
+}
+
+// The TSV format, except that the date written n-th in all runs out of memory when n is one
+// of failAt: what a worker meets when an allocation fails half-way through a chunk. The
+// numbers are counted over every worker, so each failure happens, in whichever worker gets there.
+struct OutOfMemoryPlan {
+    std::atomic<int> written{0};
+    std::atomic<int> thrown{0};
+    QList<int> failAt;
+} outOfMemoryPlan;
+
+class FormatThatRunsOutOfMemory : public ResultFormat {
+public:
+    void write(TextSink& out, const DateResult& r) override {
+        if (outOfMemoryPlan.failAt.contains(++outOfMemoryPlan.written)) {
+            ++outOfMemoryPlan.thrown;
+            throw std::bad_alloc();
+        }
+        tsv_->write(out, r);
+    }
+
+private:
+    std::unique_ptr<ResultFormat> tsv_ = makeTsvFormat();
+};
+
+std::unique_ptr<ResultFormat> makeFormatThatRunsOutOfMemory() {
+    return std::make_unique<FormatThatRunsOutOfMemory>();
 }
 
 } // namespace
@@ -174,6 +215,8 @@ private slots:
     void strictDates();
     void blocksUnderParallelJoinToOneRun_data();
     void blocksUnderParallelJoinToOneRun();
+    void workersThatRunOutOfMemory_data();
+    void workersThatRunOutOfMemory();
 };
 
 void TestCommandLine::initTestCase() {
@@ -354,30 +397,37 @@ void TestCommandLine::badInput() {
     }
 }
 
+enum class InputKind { Missing, Folder, ZeroDevice };
+
 void TestCommandLine::inputThatCannotBeRead_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folder");
+    QTest::addColumn<InputKind>("kind");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("japanese");
-    QTest::newRow("missing file") << QStringLiteral("missing.txt") << false
+    QTest::newRow("missing file") << QStringLiteral("missing.txt") << InputKind::Missing
                                   << QStringLiteral("No such file")
                                   << QStringLiteral("ファイルが見つかりません。");
-    QTest::newRow("folder") << QStringLiteral("dates") << true << QStringLiteral("is a folder")
-                            << QStringLiteral("はフォルダです");
+    QTest::newRow("folder") << QStringLiteral("dates") << InputKind::Folder
+                            << QStringLiteral("is a folder") << QStringLiteral("はフォルダです");
     // A device that never ends its first line: read past for a while, then given up.
-    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << false
-                               << QStringLiteral("goes on past 1 GiB")
-                               << QStringLiteral("1 GiB を超えています");
+    QTest::newRow("zero device") << QStringLiteral("zero") << InputKind::ZeroDevice
+                                 << QStringLiteral("goes on past 1 GiB")
+                                 << QStringLiteral("1 GiB を超えています");
 }
 
 void TestCommandLine::inputThatCannotBeRead() {
     QFETCH(QString, name);
-    QFETCH(bool, folder);
+    QFETCH(InputKind, kind);
     QFETCH(QString, english);
     QFETCH(QString, japanese);
     QTemporaryDir dir;
-    const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
-    if (folder) QVERIFY(QDir(dir.path()).mkdir(name));
+    const QString path = dir.filePath(name);
+    if (kind == InputKind::Folder) QVERIFY(QDir(dir.path()).mkdir(name));
+    if (kind == InputKind::ZeroDevice) {
+        if (::geteuid() != 0) QSKIP("making a device node needs root");
+        QVERIFY(makeZeroDevice(path));
+        QVERIFY(isCharDevice(path));
+    }
 
     const Run en = runProgram({QStringLiteral("--batch"), path}, {}, englishEnvironment());
     QCOMPARE(en.status, 2);
@@ -445,7 +495,7 @@ void TestCommandLine::fileNameThatIsNotUtf8() {
 
 void TestCommandLine::outputThatCannotBeWritten_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("closed"); // standard output closed, else /dev/full
+    QTest::addColumn<bool>("closed"); // standard output closed, else a full device
     QTest::addColumn<QByteArray>("reason");
     const QByteArray full("No space left on device"), closed("Bad file descriptor");
     auto row = [](const char* name, const QStringList& args, bool closed, const QByteArray& why) {
@@ -464,7 +514,12 @@ void TestCommandLine::outputThatCannotBeWritten() {
     QFETCH(QStringList, args);
     QFETCH(bool, closed);
     QFETCH(QByteArray, reason);
-    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full"));
+    if (!closed) {
+        if (::geteuid() != 0) QSKIP("making a device node needs root");
+        QVERIFY(makeFullDevice(full));
+    }
     const QByteArray input("1984 5 12\n");
     const Run r = closed
                       ? runProcess(QStringLiteral("/bin/sh"),
@@ -472,7 +527,7 @@ void TestCommandLine::outputThatCannotBeWritten() {
                                                QStringLiteral("exec \"$0\" \"$@\" >&-"), kProgram} +
                                        args,
                                    input, englishEnvironment())
-                      : runProgram(args, input, englishEnvironment(), QStringLiteral("/dev/full"));
+                      : runProgram(args, input, englishEnvironment(), full);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("cannot write the output: " + reason), r.err.constData());
 }
@@ -522,8 +577,13 @@ void TestCommandLine::helpAndVersion_data() {
                                   << "使い方: ruvo";
     QTest::newRow("--help after an option") << QStringList{"--batch", "--help"} << "C.UTF-8"
                                             << "--correction KIND";
+    // The project's version, then the build's git description when the build has one.
+    const QString build = QStringLiteral(RUVO_EXPECTED_BUILD);
     QTest::newRow("--version") << QStringList{"--version"} << "C.UTF-8"
-                               << "ruvo 1.0\n";
+                               << QStringLiteral("ruvo " RUVO_EXPECTED_VERSION) +
+                                      (build.isEmpty() ? QString()
+                                                       : QStringLiteral(" (git %1)").arg(build)) +
+                                      QStringLiteral("\n");
 }
 
 void TestCommandLine::helpAndVersion() {
@@ -868,6 +928,72 @@ void TestCommandLine::blocksUnderParallelJoinToOneRun() {
     const qsizetype headingEnd = one.out.indexOf('\n') + 1;
     QVERIFY(split.out.size() > 100000);
     QVERIFY(split.out == one.out.mid(headingEnd));
+}
+
+void TestCommandLine::workersThatRunOutOfMemory_data() {
+    QTest::addColumn<QList<int>>("failAt");
+    QTest::addColumn<bool>("completes");
+    // A worker that runs out of memory half-way through a chunk (of 1,024 dates) gives up and
+    // leaves the chunk to the others; only when the last of the four gives up does the batch
+    // fail. Each failure ends a different worker, since a worker that gave up writes no more.
+    QTest::newRow("one of four") << QList<int>{500} << true;
+    QTest::newRow("three of four") << QList<int>{500, 5000, 10000} << true;
+    QTest::newRow("all four") << QList<int>{500, 5000, 10000, 15000} << false;
+}
+
+void TestCommandLine::workersThatRunOutOfMemory() {
+    QFETCH(QList<int>, failAt);
+    QFETCH(bool, completes);
+    QTemporaryDir dir;
+    const QString inputPath = dir.filePath(QStringLiteral("dates.txt"));
+    QVERIFY(writeAll(inputPath, randomDates(20000)));
+
+    // Runs the batch on the given format and threads: its output, the dates it counted, and
+    // whether it ran out of memory.
+    auto batch = [&](FormatFactory format, unsigned threads, bool& outOfMemory) {
+        const QString outputPath = dir.filePath(QStringLiteral("out%1.tsv").arg(threads));
+        const int in = ::open(QFile::encodeName(inputPath).constData(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(QFile::encodeName(outputPath).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        outOfMemory = false;
+        BatchTotals totals;
+        if (in >= 0 && out >= 0) {
+            LineReader reader(in);
+            BatchSettings st;
+            st.format = format;
+            st.threads = threads;
+            try {
+                totals = runBatch(reader, out, st);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        }
+        if (in >= 0) ::close(in);
+        if (out >= 0) ::close(out);
+        return std::make_pair(readAll(outputPath), totals.dates);
+    };
+    bool oneOutOfMemory = true;
+    const auto [one, oneDates] = batch(makeTsvFormat, 1, oneOutOfMemory);
+    QVERIFY(!oneOutOfMemory);
+    QCOMPARE(oneDates, uint64_t{20000});
+
+    outOfMemoryPlan.written = 0;
+    outOfMemoryPlan.thrown = 0;
+    outOfMemoryPlan.failAt = failAt;
+    bool outOfMemory = false;
+    const auto [four, fourDates] = batch(makeFormatThatRunsOutOfMemory, 4, outOfMemory);
+    QCOMPARE(outOfMemoryPlan.thrown.load(), int(failAt.size()));
+    QCOMPARE(outOfMemory, !completes);
+    if (completes) {
+        QCOMPARE(fourDates, uint64_t{20000});
+        QVERIFY(four == one);
+    } else {
+        // What was written before is whole rows from the input's start, and the failure is
+        // reported, never a silent end.
+        QVERIFY(four.size() < one.size());
+        QVERIFY(one.startsWith(four));
+        QVERIFY(four.isEmpty() || four.endsWith('\n'));
+    }
 }
 
 QTEST_MAIN(TestCommandLine)

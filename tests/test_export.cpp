@@ -296,9 +296,10 @@ private slots:
             row("onto a folder") << "folder" << 75 << e75;
             row("with no file name") << "" << 53 << e53;
         }
-        // A device is not a result file: refused before it is opened.
+        // A device is not a result file: refused before it is opened. The node is the test's own
+        // (a null device made in the folder), so a fault could never replace one of the machine's.
         QTest::newRow("append to a device")
-            << 2 << "/dev/full" << 75 << QString::fromUtf8("エラー  ErrNm=75");
+            << 2 << "device" << 75 << QString::fromUtf8("エラー  ErrNm=75");
     }
 
     void failureShowsItsNumberAndKeepsTheFiles() {
@@ -306,9 +307,9 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, number);
         QFETCH(QString, message);
-        if (target.startsWith("/dev/") && !QFileInfo(target).exists())
-            QSKIP("this system has no /dev/full");
         FolderWindow t;
+        if (target == u"device" && !makeNullDevice(t.path(target)))
+            QSKIP("making a device node needs root");
         writeBytes(t.path("plain.txt"), "old\r\n");
         QVERIFY(QDir(t.dir.path()).mkdir("folder"));
         writeBytes(t.path("folder/inside.txt"), "kept\r\n");
@@ -325,6 +326,7 @@ private slots:
         QCOMPARE(errVal(t.s), number);
         QVERIFY(t.f.focus == Ctl::TYMD);
         QCOMPARE(snapshot(t.dir.path()), before);
+        if (target == u"device") QVERIFY(isCharDevice(path)); // still the node, not a file
     }
 
     void failedSaveKeepsTheOldFileWhole() {

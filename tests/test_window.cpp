@@ -7,12 +7,18 @@
 #include "ruvo_window.h"
 #include "solar_term_moments.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
 
 #include <functional>
 #include <vector>
@@ -47,7 +53,74 @@ private slots:
     void quitFromButtonAndMenu();
     void iconAtEachSize_data();
     void iconAtEachSize();
+    void blackOnGreyUnderADarkTheme();
+    void accessibleNamesAndLabels();
+    void scrollAreaOnlyWhenLargerThanTheScreen();
+    void stockDialogsInJapanese();
 };
+
+namespace {
+
+// A dark theme as a desktop gives it: light text on dark surfaces.
+QPalette darkPalette() {
+    QPalette p;
+    for (const QPalette::ColorGroup g :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Window, QColor(53, 53, 53));
+        p.setColor(g, QPalette::WindowText, QColor(238, 238, 236));
+        p.setColor(g, QPalette::Base, QColor(45, 45, 45));
+        p.setColor(g, QPalette::Text, QColor(238, 238, 236));
+        p.setColor(g, QPalette::Button, QColor(60, 60, 60));
+        p.setColor(g, QPalette::ButtonText, QColor(238, 238, 236));
+    }
+    return p;
+}
+
+// Every control of the window whose widget is a label.
+QList<QLabel*> labels(const RUVO& w) {
+    QList<QLabel*> out;
+    for (const ControlName& c : Controls) {
+        if (auto* l = qobject_cast<QLabel*>(w.control(c.ctl))) out << l;
+    }
+    return out;
+}
+
+// The colours of every label, box and button, and the pixels of every label that shows text:
+// black (or anti-aliased grey) on the light grey, nothing lighter than the grey.
+void checkBlackOnGrey(const RUVO& w) {
+    const QColor grey(224, 224, 224);
+    const QList<QLabel*> all = labels(w);
+    QCOMPARE(all.size(), 26);
+    for (QLabel* l : all) {
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            QVERIFY2(l->palette().color(g, l->foregroundRole()) == Qt::black,
+                     qPrintable(l->objectName()));
+            QVERIFY2(l->palette().color(g, l->backgroundRole()) == grey,
+                     qPrintable(l->objectName()));
+        }
+        if (l->isHidden() || l->text().trimmed().isEmpty()) continue;
+        const QImage image = l->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int v = qGray(image.pixel(x, y));
+                QVERIFY2(v <= qGray(grey.rgb()), qPrintable(l->objectName()));
+                if (v < 80) ++dark;
+            }
+        }
+        QVERIFY2(dark > 0, qPrintable(l->objectName())); // the text is drawn, in black
+        QCOMPARE(image.pixel(0, image.height() - 1), grey.rgb());
+    }
+    for (const Ctl c : {Ctl::TYMD, Ctl::TSTIRFx}) {
+        const QPalette p = w.control(c)->palette();
+        QCOMPARE(p.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+        QCOMPARE(p.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+    }
+    QCOMPARE(w.control(Ctl::BEnd)->palette().color(QPalette::Active, QPalette::ButtonText),
+             QColor(Qt::black));
+}
+
+} // namespace
 
 void TestWindow::startUpState() {
     Window t;
@@ -595,6 +668,135 @@ void TestWindow::chartFollowsOncePerAction() {
     QCOMPARE(t.w->chartUpdates(), closedAt + 1);
     QCOMPARE(c->chart()->birth.year, 1990);
     QCOMPARE(c->chart()->columns[chart::YearCol].pillar, t.w->state().YKNS);
+}
+
+// The window keeps its light grey with black text under a dark theme: made under one, and when the
+// theme turns dark while it is open.
+void TestWindow::blackOnGreyUnderADarkTheme() {
+    const QPalette original = QApplication::palette();
+    {
+        QApplication::setPalette(darkPalette());
+        Window t;
+        t.enter(QStringLiteral("1984 5 12"));
+        checkBlackOnGrey(*t.w);
+    }
+    QApplication::setPalette(original);
+    {
+        Window t;
+        t.enter(QStringLiteral("1984 5 12"));
+        QApplication::setPalette(darkPalette());
+        QCoreApplication::processEvents();
+        checkBlackOnGrey(*t.w);
+    }
+    QApplication::setPalette(original);
+}
+
+// What a screen reader finds: every control named and described in Japanese, a label's name
+// followed by what it shows, the captions tied to their boxes.
+void TestWindow::accessibleNamesAndLabels() {
+    Window t;
+    t.enter(QStringLiteral("1984 5 12"));
+    QSet<QString> names;
+    for (const ControlName& c : Controls) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(t.w->control(c.ctl));
+        QVERIFY2(a != nullptr, c.name.data());
+        const QString name = a->text(QAccessible::Name);
+        const QString description = a->text(QAccessible::Description);
+        QVERIFY2(!name.isEmpty() && !description.isEmpty(), c.name.data());
+        // Japanese: a kana or kanji in each.
+        const auto japanese = [](const QString& s) {
+            return std::any_of(s.begin(), s.end(), [](QChar ch) { return ch.unicode() >= 0x3040; });
+        };
+        QVERIFY2(japanese(name) && japanese(description), c.name.data());
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names.insert(name);
+    }
+    const auto nameOf = [&t](Ctl c) {
+        return QAccessible::queryAccessibleInterface(t.w->control(c))->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(Ctl::TYMD), QStringLiteral("生年月日"));
+    QCOMPARE(nameOf(Ctl::BEnd), QStringLiteral("終了"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(t.dateBox())->text(QAccessible::Value),
+             QStringLiteral("1984 5 12"));
+    QCOMPARE(nameOf(Ctl::LWk), QStringLiteral("曜日： 土曜日"));
+    QVERIFY(nameOf(Ctl::L4).startsWith(QStringLiteral("干支： ")));
+    QVERIFY(nameOf(Ctl::L4).contains(QStringLiteral("丙午")));
+    // A new result renames the label.
+    t.enter(QStringLiteral("1985 2 3"));
+    QCOMPARE(nameOf(Ctl::LWk), QStringLiteral("曜日： 日曜日"));
+
+    // The captions label their boxes.
+    const std::pair<Ctl, Ctl> buddies[] = {{Ctl::LLYMD, Ctl::TYMD}, {Ctl::LSTIRFx, Ctl::TSTIRFx}};
+    for (const auto& [label, box] : buddies) {
+        QCOMPARE(qobject_cast<QLabel*>(t.w->control(label))->buddy(), t.w->control(box));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(t.w->control(box));
+        const auto relations = a->relations(QAccessible::Label);
+        QVERIFY(std::any_of(relations.begin(), relations.end(), [&](const auto& r) {
+            return r.first->object() == t.w->control(label);
+        }));
+    }
+}
+
+// On a screen smaller than the window the surface sits in a scroll area, the window within the
+// screen and every control reachable by scrolling; on a screen it fits, the window stays as made.
+void TestWindow::scrollAreaOnlyWhenLargerThanTheScreen() {
+    Window t;
+    t.w->fitInto(QRect(0, 0, 1280, 800)); // a common desktop, whatever screen the test runs on
+    QCOMPARE(t.w->scrollArea(), nullptr);
+    QCOMPARE(t.w->centralWidget(), t.surface());
+    const QSize asMade = t.w->size();
+
+    const QRect small(0, 0, 640, 300);
+    t.w->fitInto(small);
+    QScrollArea* scroll = t.w->scrollArea();
+    QVERIFY(scroll != nullptr);
+    QCOMPARE(t.w->centralWidget(), scroll);
+    QCOMPARE(scroll->widget(), t.surface());
+    QCoreApplication::processEvents();
+    QVERIFY(small.contains(t.w->geometry()));
+    QCOMPARE(t.surface()->size(), QSize(922, 374));
+    QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    for (const ControlName& c : Controls) {
+        QWidget* w = t.w->control(c.ctl);
+        if (w->isHidden()) continue;
+        scroll->ensureWidgetVisible(w, 0, 0);
+        const QRect inViewport(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        QVERIFY2(scroll->viewport()->rect().contains(inViewport), c.name.data());
+    }
+    // The window still calculates, and a click on the surface leaves the focus in the date box.
+    t.enter(QStringLiteral("1984 5 12"));
+    QCOMPARE(t.text(Ctl::LWk), QStringLiteral("土曜日"));
+    QWidget* spare = t.w->control(Ctl::L9);
+    scroll->ensureWidgetVisible(spare, 0, 0);
+    QTest::mouseClick(spare, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), t.dateBox());
+
+    t.w->fitInto(QRect(0, 0, 1280, 800));
+    QCOMPARE(t.w->scrollArea(), nullptr);
+    QCOMPARE(t.w->centralWidget(), t.surface());
+    QCOMPARE(t.w->size(), asMade);
+    t.enter(QStringLiteral("1985 2 3"));
+    QCOMPARE(t.text(Ctl::LWk), QStringLiteral("日曜日"));
+}
+
+// Qt's own buttons in Japanese once the translations are loaded (qt6-translations-l10n).
+void TestWindow::stockDialogsInJapanese() {
+    if (!installQtTranslations(*QCoreApplication::instance())) {
+        if (qgetenv("CI") == "true")
+            QFAIL("Qt's Japanese translations (qtbase_ja) are not installed");
+        QSKIP(
+            "Qt's Japanese translations (qtbase_ja, Debian: qt6-translations-l10n) not installed");
+    }
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    const QString cancel = box.button(QDialogButtonBox::Cancel)->text();
+    const QString save = box.button(QDialogButtonBox::Save)->text();
+    for (QTranslator* tr : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(tr);
+        delete tr;
+    }
+    QCOMPARE(cancel, QStringLiteral("キャンセル"));
+    QVERIFY2(save.contains(QStringLiteral("保存")), qPrintable(save));
 }
 
 QTEST_MAIN(TestWindow)

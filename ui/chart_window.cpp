@@ -335,7 +335,11 @@ void ChartWindow::createControls() {
     copy_->setToolTip(QStringLiteral(" 命式を表計算に貼れる形でコピー (Ctrl+C) "));
     close_ = new QPushButton(QStringLiteral("閉じる"), surface);
     close_->setObjectName(QStringLiteral("BClose"));
+    addPerson_ = new QPushButton(QStringLiteral("名簿に追加"), surface);
+    addPerson_->setObjectName(QStringLiteral("BAddPerson"));
+    addPerson_->setEnabled(false);
     close_->setToolTip(QStringLiteral(" Esc / Ctrl+W "));
+    bottom->addWidget(addPerson_);
     bottom->addWidget(copy_);
     bottom->addWidget(close_);
     outer->addLayout(bottom);
@@ -458,6 +462,9 @@ void ChartWindow::connectEvents() {
         showSelectedRelations(QStringLiteral("年運"), yearIndex(from + row));
     });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    connect(addPerson_, &QPushButton::clicked, this, [this] {
+        if (chart_) emit addPersonRequested();
+    });
 }
 
 void ChartWindow::showEvent(QShowEvent* event) {
@@ -550,6 +557,24 @@ chart::Today ChartWindow::readingDay() const {
     return chart::readingDay(readingYear_->value(), today());
 }
 
+void ChartWindow::setPerson(int32_t year, int32_t month, int32_t day, int32_t mainYearPillar,
+                            int32_t mainMonthPillar, const QString& time, chart::Sex sex,
+                            std::optional<double> longitude) {
+    year_.reset(); // a new person even on the same date
+    setDate(year, month, day, mainYearPillar, mainMonthPillar);
+    {
+        const QSignalBlocker blockTime(time_);
+        time_->setText(time);
+    }
+    {
+        const QSignalBlocker blockSex(sex_);
+        sex_->button(static_cast<int>(sex))->setChecked(true);
+    }
+    longitude_->setValue(longitude.value_or(135.0)); // refreshes through settingsChanged
+    refresh();
+    if (chart_) message_->clear(); // the time and sex are this person's own
+}
+
 void ChartWindow::refresh() {
     if (!year_) {
         clearChart(QStringLiteral("メインウィンドウで日付を計算すると、その命式を表示します"));
@@ -595,6 +620,7 @@ void ChartWindow::refresh() {
 
 void ChartWindow::clearChart(const QString& message) {
     chart_.reset();
+    addPerson_->setEnabled(false);
     header_->clear();
     notes_->clear();
     notes_->hide();
@@ -614,6 +640,7 @@ void ChartWindow::clearChart(const QString& message) {
 
 void ChartWindow::showChart() {
     const chart::Chart& c = *chart_;
+    addPerson_->setEnabled(true);
     QStringList lines;
     for (const auto& l : chart::headerLines(c))
         lines << qs(l);

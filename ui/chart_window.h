@@ -44,6 +44,12 @@ public:
     // the chart can say where its own, read by the 節入り moment, differ.
     void setDate(int32_t year, int32_t month, int32_t day, int32_t mainYearPillar = 0,
                  int32_t mainMonthPillar = 0);
+    // A person opened from the list: the date as setDate takes it, then the time ("" = none), sex
+    // and longitude (none = the meridian of Japan time, 135°). Nothing of the person charted
+    // before stays, even on the same date.
+    void setPerson(int32_t year, int32_t month, int32_t day, int32_t mainYearPillar,
+                   int32_t mainMonthPillar, const QString& time, chart::Sex sex,
+                   std::optional<double> longitude);
     // The chart shown, when there is one.
     const std::optional<chart::Chart>& chart() const { return chart_; }
     // The whole chart as the copy button puts it on the clipboard ("" without a chart).
@@ -61,6 +67,10 @@ protected:
 protected:
     // Opening the window reads the stored settings again: another RUVO may have changed them.
     void showEvent(QShowEvent* event) override;
+
+signals:
+    // 「名簿に追加」 was pressed with a chart shown.
+    void addPersonRequested();
 
 private:
     void reloadSettings();
@@ -106,6 +116,7 @@ private:
     QLabel* selected_ = nullptr;  // relations of the selected 大運 or 年運 with the pillars
     QLabel* message_ = nullptr;
     QPushButton* copy_ = nullptr;
+    QPushButton* addPerson_ = nullptr;
     QPushButton* close_ = nullptr;
     QActionGroup* lateRat_ = nullptr;
     QActionGroup* clockFix_ = nullptr;

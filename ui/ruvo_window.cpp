@@ -7,6 +7,8 @@
 #include "file_io.h"
 #include "fonts.h"
 #include "operations.h"
+#include "people_window.h"
+#include "prefectures.h"
 #include "result_export.h"
 #include "settings_file.h"
 
@@ -19,6 +21,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,8 +33,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcutEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QTranslator>
 #include <QValidator>
 #include <algorithm>
 #include <array>
@@ -50,6 +57,60 @@ QRect twipRect(int left, int top, int width, int height) {
 }
 
 const QColor kGrey(224, 224, 224);
+const QColor kDisabledText(109, 109, 109);
+
+// What a screen reader says for each input and result control: its name, and a description of
+// what it holds or takes. A label's name is followed by what it shows (updateAccessibleName).
+struct ControlDescription {
+    Ctl ctl;
+    const char16_t* name;
+    const char16_t* description;
+};
+constexpr std::array<ControlDescription, 29> kDescriptions{{
+    {Ctl::TYMD, u"生年月日",
+     u"西暦年・月・日を半角空白で区切って入力し、Enter で計算します (例 1984 5 12)"},
+    {Ctl::TSTIRFx, u"節入日指定", u"節入日を 1～9、A～E の 1 文字で入力します"},
+    {Ctl::BEnd, u"終了", u"プログラムを終了します"},
+    {Ctl::LLYMD, u"生年月日の見出し", u"右の欄に生年月日を入力します"},
+    {Ctl::Lbl0, u"計算した日付", u"計算した生年月日"},
+    {Ctl::LWk, u"曜日", u"計算した日付の曜日"},
+    {Ctl::LSTIR, u"節入日", u"その年の節入日の一覧、またはその月の節入日"},
+    {Ctl::LSTIRFx, u"指定節入日", u"入力した節入日、または入力できる文字"},
+    {Ctl::L1, u"日数", u"西暦 1 年 1 月 1 日からの日数"},
+    {Ctl::L2, u"ユリウス日", u"計算した日付のユリウス日"},
+    {Ctl::L1Y, u"年号表", u"明治から令和までの元年の西暦"},
+    {Ctl::L4, u"干支", u"年・月・日の干支と、その番号"},
+    {Ctl::L5, u"生日干", u"日干の陰陽"},
+    {Ctl::L6, u"宿命星", u"年と月の宿命星"},
+    {Ctl::L7, u"十二運星", u"年・月・日の十二運星"},
+    {Ctl::L8, u"空亡", u"日の空亡"},
+    {Ctl::L9, u"結果の予備行", u"使われていない結果の行"},
+    {Ctl::LBsYMD, u"基準の生年月日",
+     u"メモリ 0: 相対干支の基準の日付。クリックで入力、RUVO.INI を編集"},
+    {Ctl::LM1, u"メモリ 1", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM2, u"メモリ 2", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM3, u"メモリ 3", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM4, u"メモリ 4", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM5, u"メモリ 5", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM6, u"メモリ 6", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM7, u"メモリ 7", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM8, u"メモリ 8", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM9, u"メモリ 9", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LM10, u"メモリ 10", u"記憶した日付。クリックで呼び出し、ダブルクリックで計算"},
+    {Ctl::LMsg, u"メッセージ", u"エラーや、ファイルの操作の結果"},
+}};
+
+constexpr bool descriptionsInControlOrder() {
+    for (size_t i = 0; i < kDescriptions.size(); ++i) {
+        if (static_cast<size_t>(kDescriptions[i].ctl) != i) return false;
+    }
+    return kDescriptions.size() == Controls.size();
+}
+static_assert(descriptionsInControlOrder());
+
+const ControlDescription& descriptionOf(Ctl c) {
+    return kDescriptions[static_cast<size_t>(c)];
+}
 
 // The key code a handler takes: Enter, the modifier keys and F1..F24 their own codes
 // (input_codes.h), letters and digits their ASCII code, any other key 0.
@@ -128,6 +189,32 @@ QLineEdit* fileNameBox(const QFileDialog* dialog) {
 
 } // namespace
 
+QPalette windowPalette(QPalette theme) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = group == QPalette::Disabled ? kDisabledText : QColor(Qt::black);
+        theme.setColor(group, QPalette::Window, kGrey);
+        theme.setColor(group, QPalette::WindowText, text);
+        theme.setColor(group, QPalette::Button, kGrey);
+        theme.setColor(group, QPalette::ButtonText, text);
+        theme.setColor(group, QPalette::Base, Qt::white);
+        theme.setColor(group, QPalette::Text, text);
+        theme.setColor(group, QPalette::PlaceholderText, kDisabledText);
+    }
+    return theme;
+}
+
+bool installQtTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 RUVO::RUVO(const QString& programFolder, QWidget* parent)
     : QMainWindow(parent), programFolder_(programFolder) {
     // A file-size limit makes a save fail with its error instead of ending the program.
@@ -145,9 +232,9 @@ void RUVO::createControls() {
     setWindowTitle(QStringLiteral("四柱推命"));
     setWindowIcon(ruvoIcon());
     setFont(proportionalGothicFont(11.25));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kGrey);
-    setPalette(pal);
+    // The light grey with black text, as the window was drawn for: under a dark or high-contrast
+    // theme the theme's light text on the grey could not be read.
+    setPalette(windowPalette(palette()));
 
     surface_ = new QWidget(this);
     surface_->setObjectName(QStringLiteral("RUVO"));
@@ -216,6 +303,72 @@ void RUVO::createControls() {
     // Only the date box, the button and the solar-term-day box take the focus.
     setTabOrder(TYMD_, BEnd_);
     setTabOrder(BEnd_, TSTIRFx_);
+    describeControls();
+}
+
+void RUVO::describeControls() {
+    // The captions before the two boxes are their labels, for screen readers and focus alike.
+    qobject_cast<EventLabel*>(controls_.at(Ctl::LLYMD))->setBuddy(TYMD_);
+    qobject_cast<EventLabel*>(controls_.at(Ctl::LSTIRFx))->setBuddy(TSTIRFx_);
+    for (const ControlDescription& d : kDescriptions) {
+        controls_.at(d.ctl)->setAccessibleDescription(QString::fromUtf16(d.description));
+        updateAccessibleName(d.ctl);
+    }
+}
+
+void RUVO::updateAccessibleName(Ctl c) {
+    // A box or button is named by what it is (its text is its value); a label by what it is
+    // followed by what it shows, since a set name takes the place of the label's text.
+    QWidget* w = controls_.at(c);
+    QString name = QString::fromUtf16(descriptionOf(c).name);
+    if (const auto* l = qobject_cast<EventLabel*>(w)) {
+        const QString shown = l->caption().simplified();
+        if (!shown.isEmpty()) name += QStringLiteral("： ") + shown;
+    }
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+}
+
+void RUVO::fitInto(const QRect& available) {
+    // The window's outer size around the surface alone: the surface, the menu bar and the
+    // frame the window manager adds (known once shown; before, a title bar is assumed).
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize whole(surface_->width() + frame.width(),
+                      surface_->height() + menuBar()->sizeHint().height() + frame.height());
+    const bool fits = whole.width() <= available.width() && whole.height() <= available.height();
+    if (fits) {
+        if (scroll_ == nullptr) return; // as made: nothing changes
+        setCentralWidget(scroll_->takeWidget());
+        surface_->show(); // a widget given a new parent is hidden until shown
+        scroll_->deleteLater();
+        scroll_ = nullptr;
+        layout()->activate();
+        adjustSize();
+        return;
+    }
+    if (scroll_ == nullptr) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("RUVOScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setBackgroundRole(QPalette::Window);
+        // A click on the surface leaves the focus where it was, as without the scroll area.
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        QWidget* surface = takeCentralWidget();
+        scroll_->setWidget(surface);
+        setCentralWidget(scroll_);
+    }
+    // The window's least size follows the scroll area now, not the fixed surface.
+    layout()->activate();
+    // A scroll bar along one side takes room from the other: count it where the other side fits.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    QSize size(std::min(whole.width(), available.width()),
+               std::min(whole.height(), available.height()));
+    if (whole.width() > available.width())
+        size.setHeight(std::min(size.height() + bar, available.height()));
+    if (whole.height() > available.height())
+        size.setWidth(std::min(size.width() + bar, available.width()));
+    resize(size - frame);
+    move(available.topLeft());
 }
 
 QFileDialog* RUVO::CommonDialog1() {
@@ -322,6 +475,8 @@ void RUVO::createMenus() {
     QMenu* chart = menu(QStringLiteral("TtlChart"), QStringLiteral("命式 (&C)"), true);
     addAction(chart, QStringLiteral("ChartShow"), QStringLiteral("命式を表示  (&C)"),
               QKeySequence(Qt::Key_F9), [this] { showChartWindow(); });
+    addAction(chart, QStringLiteral("PeopleShow"), QStringLiteral("名簿  (&L)"),
+              QKeySequence(Qt::CTRL | Qt::Key_L), [this] { showPeopleWindow(); });
 
     QMenu* rel = menu(QStringLiteral("TtlSTKNS"), QStringLiteral("相対干支 (&K)"), false);
     addAction(rel, QStringLiteral("BsKNSTr"), QStringLiteral("基準生日干支  (&B)"),
@@ -373,6 +528,7 @@ void RUVO::Form_Load() {
         move(sg.left() + left / kTwipsPerPixel, sg.top() + top / kTwipsPerPixel);
     }
 
+    if (screen != nullptr) fitInto(screen->availableGeometry());
     setText(Ctl::L1Y, eraTable());
     INILoad(s_, *this);
     TYMD_->setFocus();
@@ -400,6 +556,7 @@ void RUVO::setText(Ctl c, const std::u16string& t) {
     const QString q = QString::fromStdU16String(t);
     if (auto* l = qobject_cast<EventLabel*>(w)) {
         l->setCaption(q);
+        updateAccessibleName(c);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(q);
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
@@ -524,12 +681,46 @@ void RUVO::updateChart() {
 void RUVO::showChartWindow() {
     if (chart_ == nullptr) {
         chart_ = new ChartWindow(this);
+        connect(chart_, &ChartWindow::addPersonRequested, this, [this] {
+            const chart::Chart& c = *chart_->chart();
+            Person draft;
+            draft.birthDate = QDate(c.birth.year, c.birth.month, c.birth.day);
+            if (c.birth.hour) draft.birthTime = QTime(*c.birth.hour, c.birth.minute.value_or(0));
+            draft.sex = static_cast<PersonSex>(c.birth.sex);
+            if (c.settings.clockFix != chart::ClockFix::None)
+                draft.longitude = c.settings.longitude;
+            showPeopleWindow();
+            people_->addPerson(draft);
+        });
         chartStale_ = calculated_;
     }
     chart_->show();
     updateChart();
     chart_->raise();
     chart_->activateWindow();
+}
+
+void RUVO::showPeopleWindow() {
+    if (people_ == nullptr) {
+        people_ = new PeopleWindow(PeopleDb::defaultPath(), this);
+        connect(people_, &PeopleWindow::personOpened, this,
+                [this](const Person& p) { openPerson(p); });
+    }
+    people_->show();
+    people_->raise();
+    people_->activateWindow();
+}
+
+void RUVO::openPerson(const Person& p) {
+    const int y = p.birthDate.year(), m = p.birthDate.month(), d = p.birthDate.day();
+    TYMD_->setText(QStringLiteral("%1 %2 %3").arg(y).arg(m).arg(d));
+    TYMD_KeyDown(s_, *this, KeyEnter, 0);
+    showChartWindow();
+    // The chart takes the person's own date, whatever the main window made of it.
+    const bool calculated = s_.Yr == y && s_.Mn == m && s_.Dy == d;
+    chart_->setPerson(y, m, d, calculated ? s_.YKNS : 0, calculated ? s_.MKNS : 0,
+                      p.birthTime ? p.birthTime->toString(u"HH:mm") : QString(),
+                      static_cast<chart::Sex>(p.sex), personLongitude(p));
 }
 
 void RUVO::unload() {

@@ -19,15 +19,19 @@
 #include <map>
 
 class QAction;
+class QCoreApplication;
 class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace ruvo {
 
 class ChartWindow;
 class EventLabel;
+class PeopleWindow;
+struct Person;
 
 class RUVO : public QMainWindow, public Form {
     Q_OBJECT
@@ -71,9 +75,23 @@ public:
 
     // The chart window 「命式」 (F9), made at its first use; nullptr before.
     ChartWindow* chartWindow() const { return chart_; }
+    // The window 「名簿」 (Ctrl+L), made at its first use; nullptr before, so the list's file is
+    // not opened at start.
+    PeopleWindow* peopleWindow() const { return people_; }
+    // A person from the list: the birth date calculated here, and the 命式 with the person's
+    // time, sex and longitude.
+    void openPerson(const Person& person);
     // How many times the chart window has been given a date: at most once per user action, and
     // never while it is closed.
     int chartUpdates() const { return chartUpdates_; }
+
+    // Fits the window into a screen's available area: when the fixed-size surface with the menu
+    // bar and the frame is larger (a high scale factor, large fonts), the surface is shown inside
+    // a scroll area and the window sized to the area; otherwise the surface is the window's
+    // content as made. Form_Load calls it with the screen's available area.
+    void fitInto(const QRect& available);
+    // The scroll area around the surface while the window does not fit; nullptr otherwise.
+    QScrollArea* scrollArea() const { return scroll_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +103,9 @@ private:
     void connectEvents();
     void Form_Load();
     void showChartWindow();
+    void showPeopleWindow();
+    void describeControls();
+    void updateAccessibleName(Ctl c);
     EventLabel* addLabel(Ctl c, int left, int top, int width, int height, bool centred = false);
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut, std::function<void()> handler);
@@ -108,6 +129,7 @@ private:
     CalcState s_;
     QString programFolder_;
     QWidget* surface_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     std::map<Ctl, QWidget*> controls_;
     std::map<QString, QAction*> actions_;
     QLineEdit* TYMD_ = nullptr;
@@ -118,10 +140,21 @@ private:
     QString printOutputFile_;
     std::function<void()> endProgram_;
     ChartWindow* chart_ = nullptr;
+    PeopleWindow* people_ = nullptr;
     bool calculated_ = false; // a calculation has shown its results
     bool chartStale_ = false; // results shown since the chart window last had its date
     int actionDepth_ = 0;
     int chartUpdates_ = 0;
 };
+
+// The colours of the main window: black text on its light grey and in white boxes, whatever the
+// desktop's theme (light, dark or high contrast), in every colour group. Other roles (highlight,
+// tooltips) stay the theme's.
+QPalette windowPalette(QPalette theme);
+
+// Loads Qt's own Japanese translations (qtbase_ja from Qt's translations folder, Debian's
+// qt6-translations-l10n), so that stock dialogs and buttons speak the window's language. False
+// when they are not installed; the dialogs then stay English.
+bool installQtTranslations(QCoreApplication& app);
 
 } // namespace ruvo

@@ -19,26 +19,52 @@ void NumberText::widen(const char* first, const char* last) {
 }
 
 NumberText::NumberText(int64_t v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    widen(buf, res.ptr);
+    setInteger(v);
+}
+
+void NumberText::setInteger(int64_t v) {
+    // The integer form std::to_chars writes, made in place: two digits at a time from the end.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "62636465666768697071727374757677787980818283848586878889909192"
+        "93949596979899";
+    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    size_t digits = 1;
+    for (uint64_t t = m; t >= 10; t /= 10)
+        ++digits;
+    size_ = digits + (v < 0 ? 1 : 0);
+    buf_[0] = u'-';
+    size_t n = size_;
+    while (m >= 100) {
+        const size_t pair = 2 * static_cast<size_t>(m % 100);
+        m /= 100;
+        buf_[--n] = static_cast<char16_t>(kPairs[pair + 1]);
+        buf_[--n] = static_cast<char16_t>(kPairs[pair]);
+    }
+    if (m >= 10) {
+        buf_[--n] = static_cast<char16_t>(kPairs[2 * m + 1]);
+        buf_[--n] = static_cast<char16_t>(kPairs[2 * m]);
+    } else {
+        buf_[--n] = static_cast<char16_t>(u'0' + m);
+    }
 }
 
 NumberText::NumberText(int64_t v, ZeroPadded pad) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    const char* digits = buf[0] == '-' ? buf + 1 : buf;
-    if (digits != buf) buf_[size_++] = u'-';
-    // The sign counts toward the width, as in printf.
-    const auto width = static_cast<ptrdiff_t>(std::clamp(pad.width, 0, 32));
-    for (ptrdiff_t n = res.ptr - buf; n < width; ++n)
-        buf_[size_++] = u'0';
-    widen(digits, res.ptr);
+    setInteger(v);
+    // The sign counts toward the width, as in printf: zeros go between the sign and the digits.
+    const size_t width = static_cast<size_t>(std::clamp(pad.width, 0, 32));
+    if (size_ >= width) return;
+    const size_t sign = v < 0 ? 1 : 0;
+    const size_t zeros = width - size_;
+    std::copy_backward(buf_ + sign, buf_ + size_, buf_ + width);
+    std::fill(buf_ + sign, buf_ + sign + zeros, u'0');
+    size_ = width;
 }
 
 NumberText::NumberText(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-        *this = NumberText(static_cast<int64_t>(v));
+        setInteger(static_cast<int64_t>(v));
         return;
     }
     char buf[32];
@@ -47,12 +73,13 @@ NumberText::NumberText(double v) {
 }
 
 NumberText::NumberText(double v, FixedPoint fixed) {
-    char buf[64];
+    char buf[sizeof buf_ / sizeof buf_[0]];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
                                    std::clamp(fixed.decimals, 0, 16));
     if (res.ec != std::errc{}) {
-        // Too long for the place (|v| of 10^40 and more): the shortest form instead.
-        *this = NumberText(v);
+        // Too long for the place (|v| of 10^31 and more): the shortest form instead.
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, v);
+        widen(buf, shortest.ptr);
         return;
     }
     widen(buf, res.ptr);

@@ -83,8 +83,9 @@ struct FixedPoint {
 };
 
 // The program's one number formatter: the text of a number held in place, for building a line
-// without an allocation. Every form is written with std::to_chars, so a "." is a "." whatever
-// the C library's locale (a comma-decimal locale must not turn 23.9018 into 23,9018).
+// without an allocation. Doubles are written with std::to_chars and integers digit by digit, so
+// nothing depends on the C library's locale (a comma-decimal locale must not turn 23.9018 into
+// 23,9018).
 class NumberText {
 public:
     // Plain decimal.
@@ -98,11 +99,12 @@ public:
     std::u16string str() const { return {buf_, size_}; }
 
 private:
+    void setInteger(int64_t v);
     void widen(const char* first, const char* last);
 
-    // Enough for any int64, a shortest double, and a fixed double below 10^40 with up to 16
+    // Enough for any int64, a shortest double, and a fixed double below 10^31 with up to 16
     // decimals.
-    char16_t buf_[64];
+    char16_t buf_[48];
     size_t size_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "chart_boundary.h"
 
+#include "summer_time.h"
+
 #include "numbers.h"
 
 #include <array>
@@ -89,19 +91,6 @@ std::u16string readingText(const Reading& r, bool withYear) {
     return t;
 }
 
-// The switches of Japan's summer time: the first day (its 00:00–00:59 never showed on a clock)
-// and the last day (its 00:00–00:59 showed twice), from the time-zone data.
-struct SummerSwitch {
-    int32_t year;
-    int startMonth, startDay, endMonth, endDay;
-};
-constexpr std::array<SummerSwitch, 4> kSummerSwitches{{
-    {1948, 5, 2, 9, 12},
-    {1949, 4, 3, 9, 11},
-    {1950, 5, 7, 9, 10},
-    {1951, 5, 6, 9, 9},
-}};
-
 } // namespace
 
 std::optional<BoundaryNote> boundaryNote(const Chart& c) {
@@ -166,14 +155,15 @@ std::vector<std::u16string> boundaryLines(const BoundaryNote& n) {
                        readingText(n.other, yearTurns)};
 }
 
-SummerClock summerClock(int32_t year, int32_t month, int32_t day, int hour, int /*minute*/) {
-    if (hour != 0) return SummerClock::Ordinary;
-    for (const SummerSwitch& s : kSummerSwitches) {
-        if (s.year != year) continue;
-        if (month == s.startMonth && day == s.startDay) return SummerClock::Gap;
-        if (month == s.endMonth && day == s.endDay) return SummerClock::Overlap;
+SummerClock summerClock(int32_t year, int32_t month, int32_t day, int hour, int minute) {
+    switch (japanClockReading(year, month, day, hour, minute)) {
+    case ClockReading::SkippedHour:
+        return SummerClock::Gap;
+    case ClockReading::RepeatedHour:
+        return SummerClock::Overlap;
+    default:
+        return SummerClock::Ordinary;
     }
-    return SummerClock::Ordinary;
 }
 
 std::vector<std::u16string> summerClockLines(const Chart& c, SummerClock kind) {

@@ -23,7 +23,20 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 if [ -z "${RUVO_E2E_INNER:-}" ]; then
-  for tool in xvfb-run xdotool iconv cmp timeout; do
+  # Without its X tools the test cannot run: on a user's machine it is skipped (status 77, which
+  # CTest reports as skipped); in CI (CI=true) a missing tool is a failure, so the test never
+  # vanishes from a CI run unnoticed.
+  for tool in xvfb-run xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+      if [ "${CI:-}" = true ]; then
+        echo "e2e: FAIL: '$tool' is not installed (CI=true: the end-to-end test must run)" >&2
+        exit 2
+      fi
+      echo "e2e: SKIP: '$tool' is not installed (Debian: xvfb, xdotool)" >&2
+      exit 77
+    fi
+  done
+  for tool in iconv cmp timeout; do
     command -v "$tool" >/dev/null || { echo "e2e: FAIL: '$tool' is not installed" >&2; exit 2; }
   done
   binary="${1:-$root/build/app/ruvo}"

@@ -140,7 +140,8 @@ struct Window {
     QLineEdit* box(Ctl c) const { return qobject_cast<QLineEdit*>(w->control(c)); }
     QLineEdit* dateBox() const { return box(Ctl::TYMD); }
     QWidget* label(int slot) const { return w->control(slotLabel(slot)); }
-    QWidget* surface() const { return w->centralWidget(); }
+    // The window's surface, also when it sits in a scroll area (a screen smaller than the window).
+    QWidget* surface() const { return w->findChild<QWidget*>(QStringLiteral("RUVO")); }
     QString slotText(int n) const { return qs(w->state().Mmry[static_cast<size_t>(n)]); }
 
     // Types a date into the emptied date box, key by key.

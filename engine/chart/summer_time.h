@@ -1,6 +1,6 @@
 // Japan's summer time of 1948–1951, kept in the program as its four periods: the history is
 // fixed, so the chart reads a clock time of those years the same with or without the system's
-// time-zone data. Standard library only.
+// time-zone data. Standard library only; the chart and the settings both read it.
 #pragma once
 
 #include <array>

@@ -1,0 +1,155 @@
+// The list of people at 100,000: opening its file, opening the window (file, first search and
+// the table filled), and search as you type, both in the list alone and through the window's
+// search box (query and table refilled, window repainted). The list is filled once, in a
+// temporary folder, with names built from common family and given names.
+#include "people_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPeople = 100000;
+
+const QString& listPath() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("people.db"));
+        const QStringList family = {u"佐藤"_qs, u"鈴木"_qs, u"高橋"_qs,   u"田中"_qs, u"伊藤"_qs,
+                                    u"渡辺"_qs, u"山本"_qs, u"中村"_qs,   u"小林"_qs, u"加藤"_qs,
+                                    u"吉田"_qs, u"山田"_qs, u"佐々木"_qs, u"山口"_qs, u"松本"_qs};
+        const QStringList familyKana = {
+            u"さとう"_qs,   u"すずき"_qs,   u"たかはし"_qs, u"たなか"_qs,   u"いとう"_qs,
+            u"わたなべ"_qs, u"やまもと"_qs, u"なかむら"_qs, u"こばやし"_qs, u"かとう"_qs,
+            u"よしだ"_qs,   u"やまだ"_qs,   u"ささき"_qs,   u"やまぐち"_qs, u"まつもと"_qs};
+        const QStringList given = {u"花子"_qs,   u"一郎"_qs, u"美咲"_qs, u"健太"_qs,
+                                   u"由紀子"_qs, u"翔"_qs,   u"陽菜"_qs, u"大輔"_qs,
+                                   u"恵"_qs,     u"誠"_qs,   u"愛"_qs};
+        const QStringList givenKana = {u"はなこ"_qs, u"いちろう"_qs, u"みさき"_qs, u"けんた"_qs,
+                                       u"ゆきこ"_qs, u"しょう"_qs,   u"ひな"_qs,   u"だいすけ"_qs,
+                                       u"めぐみ"_qs, u"まこと"_qs,   u"あい"_qs};
+        std::vector<ruvo::Person> people;
+        people.reserve(kPeople);
+        for (int i = 0; i < kPeople; ++i) {
+            ruvo::Person person;
+            const auto f = static_cast<qsizetype>(i % family.size());
+            const auto g = static_cast<qsizetype>((i / 7) % given.size());
+            person.name = QStringLiteral("%1 %2%3").arg(family[f], given[g]).arg(i);
+            person.kana = QStringLiteral("%1 %2").arg(familyKana[f], givenKana[g]);
+            person.birthDate = QDate(1930, 1, 1).addDays(i % 30000);
+            person.birthplace = i % 3 == 0 ? u"東京都"_qs : u"大阪府"_qs;
+            person.note = QStringLiteral("note %1").arg(i);
+            people.push_back(person);
+        }
+        ruvo::PeopleDb(p).addMany(people);
+        return p;
+    }();
+    return path;
+}
+
+// Texts typed one key at a time: a common name, a reading, a birth date, and a text no one
+// matches (the whole list is read to find that out).
+const QStringList& typed() {
+    static const QStringList t = {u"山"_qs,   u"山田"_qs,    u"やまだ"_qs,
+                                  u"1984"_qs, u"1984-05"_qs, u"該当なし"_qs};
+    return t;
+}
+
+void BM_OpenListFile(benchmark::State& state) {
+    const QString path = listPath();
+    for (auto _ : state) {
+        ruvo::PeopleDb db(path);
+        benchmark::DoNotOptimize(db.schemaVersion());
+    }
+}
+BENCHMARK(BM_OpenListFile)->Unit(benchmark::kMillisecond);
+
+// From making the window to its first paint: the file opened, the first people read, the table
+// filled. Timed by hand, since closing the window waits for the index it started making.
+void BM_OpenWindow(benchmark::State& state) {
+    const QString path = listPath();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ruvo::PeopleWindow w(path);
+        w.show(); // opens the file, searches, fills the table
+        w.repaint();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (w.shown().size() != std::size_t{ruvo::PeopleWindow::kShownPeople}) {
+            state.SkipWithError("the table is not full");
+        }
+    }
+}
+BENCHMARK(BM_OpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The search through the file (what the window does until its index is built).
+void BM_SearchList(benchmark::State& state) {
+    ruvo::PeopleDb db(listPath());
+    const QString text = typed()[static_cast<qsizetype>(state.range(0))];
+    state.SetLabel(text.toStdString());
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = db.search(text, ruvo::PeopleWindow::kShownPeople + 1).size();
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SearchList)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// The search in memory alone.
+void BM_SearchIndex(benchmark::State& state) {
+    ruvo::PeopleDb db(listPath());
+    const ruvo::PeopleIndex index(db.searchKeys());
+    const QString text = typed()[static_cast<qsizetype>(state.range(0))];
+    state.SetLabel(text.toStdString());
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = index.find(text, ruvo::PeopleWindow::kShownPeople + 1).size();
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SearchIndex)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// Making the index, as the window does in the background after opening and after each change.
+void BM_BuildIndex(benchmark::State& state) {
+    const QString path = listPath();
+    for (auto _ : state) {
+        ruvo::PeopleDb db(path);
+        const ruvo::PeopleIndex index(db.searchKeys());
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAsYouType(benchmark::State& state) {
+    ruvo::PeopleWindow w(listPath());
+    w.show();
+    while (!w.searchIndexReady()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("PeopleSearch"));
+    const QString text = typed()[static_cast<qsizetype>(state.range(0))];
+    state.SetLabel(text.toStdString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->clear();
+        state.ResumeTiming();
+        box->setText(text); // one key: the query, the table refilled, the window repainted
+        w.repaint();
+    }
+    state.counters["shown"] = static_cast<double>(w.shown().size());
+}
+BENCHMARK(BM_SearchAsYouType)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

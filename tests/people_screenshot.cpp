@@ -1,0 +1,74 @@
+// Draws the window 「名簿」 over a few invented people into a PNG, for the documentation:
+//   people_screenshot OUT.png [--dark]      (QT_SCALE_FACTOR=2 for the high-density picture)
+#include "people_window.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+using namespace ruvo;
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: people_screenshot OUT.png [--dark]\n", stderr);
+        return 2;
+    }
+    if (argc > 2 && QByteArray(argv[2]) == "--dark") {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(45, 45, 48));
+        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        p.setColor(QPalette::Base, QColor(30, 30, 30));
+        p.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+        p.setColor(QPalette::Text, QColor(230, 230, 230));
+        p.setColor(QPalette::Button, QColor(60, 60, 64));
+        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        p.setColor(QPalette::Highlight, QColor(38, 79, 120));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        QApplication::setPalette(p);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("people.db"));
+    {
+        PeopleDb db(path);
+        auto add = [&](const char16_t* name, const char16_t* kana, QDate date,
+                       std::optional<QTime> time, PersonSex sex, const char16_t* place,
+                       bool opened) {
+            Person p;
+            p.name = QString::fromUtf16(name);
+            p.kana = QString::fromUtf16(kana);
+            p.birthDate = date;
+            p.birthTime = time;
+            p.sex = sex;
+            p.birthplace = QString::fromUtf16(place);
+            if (opened) p.lastOpened = QDateTime(QDate(2026, 12, 10), QTime(5, 30), Qt::UTC);
+            db.add(p);
+        };
+        add(u"青木 美咲", u"あおき みさき", QDate(1992, 3, 8), QTime(14, 20), PersonSex::Female,
+            u"神奈川県", true);
+        add(u"井上 健太", u"いのうえ けんた", QDate(1985, 11, 23), std::nullopt, PersonSex::Male,
+            u"福岡県", false);
+        add(u"加藤 由紀子", u"かとう ゆきこ", QDate(1968, 7, 1), QTime(5, 5), PersonSex::Female,
+            u"北海道", true);
+        add(u"佐藤 一郎", u"さとう いちろう", QDate(1970, 1, 1), std::nullopt, PersonSex::None, u"",
+            false);
+        add(u"高橋 翔", u"たかはし しょう", QDate(2001, 9, 14), QTime(23, 45), PersonSex::Male,
+            u"愛知県", false);
+        add(u"山田 花子", u"やまだ はなこ", QDate(1984, 5, 12), QTime(23, 30), PersonSex::Female,
+            u"大阪府", true);
+    }
+    PeopleWindow w(path);
+    w.show();
+    w.findChild<QTableWidget*>(QStringLiteral("PeopleTable"))->selectRow(5);
+    QTimer::singleShot(200, [&] {
+        const bool ok = w.grab().save(QString::fromLocal8Bit(argv[1]));
+        QApplication::exit(ok ? 0 : 1);
+    });
+    return QApplication::exec();
+}

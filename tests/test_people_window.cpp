@@ -1,0 +1,340 @@
+// The window 「名簿」 with the real widgets offscreen: opened by Ctrl+L (and not before), adding
+// through the dialog, search as you type, opening a person into the main window and the 命式,
+// edit, delete with confirmation, the chart's 「名簿に追加」, backup, and a list that cannot be
+// opened.
+#include "chart_window.h"
+#include "fixtures.h"
+#include "people_window.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <sys/stat.h>
+
+using namespace ruvo;
+using namespace ruvo::test;
+
+namespace {
+
+QString listPath(const QTemporaryDir& data) {
+    return data.filePath(QStringLiteral("RUVO/people.db"));
+}
+
+template <typename T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (c == nullptr) qFatal("no %s", name);
+    return c;
+}
+
+// Fills the person dialog and saves.
+std::function<void(QWidget*)> fill(const QString& name, const QString& date, const QString& time,
+                                   int sex, const QString& place, const QString& note) {
+    return [=](QWidget* modal) {
+        auto* d = qobject_cast<PersonDialog*>(modal);
+        if (d == nullptr) return closeModal(modal);
+        d->name_->setText(name);
+        d->date_->setText(date);
+        d->time_->setText(time);
+        d->sex_->setCurrentIndex(sex);
+        d->place_->setCurrentText(place);
+        d->note_->setPlainText(note);
+        d->accept();
+    };
+}
+
+// Types text key by key, as an input method commits it (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QStringList shownNames(const PeopleWindow* p) {
+    QStringList out;
+    for (const Person& person : p->shown())
+        out << person.name;
+    return out;
+}
+
+} // namespace
+
+class TestPeopleWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void startDoesNotOpenTheListCtrlLDoes();
+    void addSearchOpenEditDelete();
+    void openingReplacesEverythingOfThePreviousPerson();
+    void chartAddsItsBirthToTheList();
+    void dialogRefusesBadFields();
+    void listThatCannotBeOpenedGivesAMessage();
+    void backupWritesTheChosenFile();
+
+private:
+    PeopleWindow* openList(Window& win);
+    QTemporaryDir data_;
+};
+
+void TestPeopleWindow::initTestCase() {
+    // The list's file goes to a folder of this test, not the user's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(data_.path()));  // the 命式's settings too
+    QCoreApplication::setApplicationName(QStringLiteral("RUVO")); // as the program names itself
+    QCOMPARE(QFileInfo(PeopleDb::defaultPath()).absolutePath(),
+             QFileInfo(listPath(data_)).absolutePath());
+}
+
+void TestPeopleWindow::init() {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(listPath(data_) + QLatin1String(suffix));
+}
+
+PeopleWindow* TestPeopleWindow::openList(Window& win) {
+    QTest::keyClick(win.w.get(), Qt::Key_L, Qt::ControlModifier);
+    PeopleWindow* p = win.w->peopleWindow();
+    if (p == nullptr || !p->isVisible()) qFatal("Ctrl+L did not show the list");
+    return p;
+}
+
+void TestPeopleWindow::startDoesNotOpenTheListCtrlLDoes() {
+    Window win;
+    win.enter(QStringLiteral("1984 5 12"));
+    QVERIFY(win.w->peopleWindow() == nullptr);
+    QVERIFY(!QFileInfo::exists(listPath(data_)));
+    PeopleWindow* p = openList(win);
+    QVERIFY(QFileInfo::exists(listPath(data_)));
+    QVERIFY(p->list() != nullptr);
+    QCOMPARE(p->message(), QString());
+}
+
+void TestPeopleWindow::addSearchOpenEditDelete() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    const QString note = QStringLiteral("初回 2026-12-01\n  \"転職\", 引越し  \n");
+    {
+        ModalAnswer a(fill(QStringLiteral("山田 花子"), QStringLiteral("1984-05-12"),
+                           QStringLiteral("23:30"), 2, QStringLiteral("大阪府"), note));
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleAdd"), Qt::LeftButton);
+        QVERIFY(a.seen && !a.stuck);
+    }
+    {
+        ModalAnswer a(fill(QStringLiteral("佐藤 一郎"), QStringLiteral("1970-01-01"), QString(), 1,
+                           QString(), QString()));
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleAdd"), Qt::LeftButton);
+        QVERIFY(a.seen && !a.stuck);
+    }
+    QCOMPARE(shownNames(p).size(), 2);
+    QCOMPARE(p->list()->search(QStringLiteral("山田"), 1).at(0).note, note); // verbatim
+    QTRY_VERIFY(p->searchIndexReady()); // the searches below run in memory
+
+    // Search as you type, key by key.
+    auto* search = child<QLineEdit>(p, "PeopleSearch");
+    typeText(search, QStringLiteral("佐藤"));
+    QCOMPARE(shownNames(p), QStringList{QStringLiteral("佐藤 一郎")});
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("05-12"));
+    QCOMPARE(shownNames(p), QStringList{QStringLiteral("山田 花子")});
+    auto* table = child<QTableWidget>(p, "PeopleTable");
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1984-05-12 23:30"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("女"));
+    QCOMPARE(table->item(0, 5)->text(), QString()); // never opened
+
+    // Enter in the search box opens the one found.
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(win.dateBox()->text(), QStringLiteral("1984 5 12"));
+    ChartWindow* chart = win.w->chartWindow();
+    QVERIFY(chart != nullptr && chart->isVisible());
+    QVERIFY(chart->chart().has_value());
+    const chart::Birth& b = chart->chart()->birth;
+    QCOMPARE(std::tuple(b.year, b.month, b.day), std::tuple(1984, 5, 12));
+    QCOMPARE(b.hour, 23);
+    QCOMPARE(b.minute, 30);
+    QCOMPARE(b.sex, chart::Sex::Female);
+    QCOMPARE(chart->chart()->settings.longitude, 135.52); // 大阪府 from the built-in table
+    QVERIFY(!table->item(0, 5)->text().isEmpty());        // last opened
+    QVERIFY(p->list()->search(QStringLiteral("山田"), 1).at(0).lastOpened.isValid());
+
+    // Edit: the selected person, fields kept unless changed.
+    table->selectRow(0);
+    {
+        ModalAnswer a([](QWidget* m) {
+            auto* d = qobject_cast<PersonDialog*>(m);
+            if (d == nullptr) return closeModal(m);
+            d->kana_->setText(QStringLiteral("やまだ はなこ"));
+            d->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleEdit"), Qt::LeftButton);
+        QVERIFY(a.seen && !a.stuck);
+    }
+    const Person edited = p->list()->search(QStringLiteral("山田"), 1).at(0);
+    QCOMPARE(edited.kana, QStringLiteral("やまだ はなこ"));
+    QCOMPARE(edited.note, note);
+    QCOMPARE(edited.birthTime, QTime(23, 30));
+
+    // Delete asks first; No keeps the person.
+    QStringList asked;
+    bool answer = false;
+    p->setConfirmer([&](const QString& text) {
+        asked << text;
+        return answer;
+    });
+    table->selectRow(0);
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleRemove"), Qt::LeftButton);
+    QCOMPARE(p->list()->count(), 2);
+    QVERIFY(asked.value(0).contains(QStringLiteral("山田 花子")));
+    answer = true;
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(p->list()->count(), 1);
+    QCOMPARE(asked.size(), 2);
+}
+
+void TestPeopleWindow::openingReplacesEverythingOfThePreviousPerson() {
+    {
+        PeopleDb db(listPath(data_));
+        Person a;
+        a.name = QStringLiteral("A");
+        a.kana = QStringLiteral("あ");
+        a.birthDate = QDate(1984, 5, 12);
+        a.birthTime = QTime(6, 15);
+        a.sex = PersonSex::Male;
+        a.longitude = 141.35;
+        db.add(a);
+        Person b;
+        b.name = QStringLiteral("B");
+        b.kana = QStringLiteral("い");
+        b.birthDate = QDate(1990, 2, 3);
+        db.add(b);
+    }
+    Window win;
+    PeopleWindow* p = openList(win);
+    QTRY_VERIFY(p->searchIndexReady()); // made once the list is open, with no change
+    auto* table = child<QTableWidget>(p, "PeopleTable");
+    QCOMPARE(shownNames(p), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    table->selectRow(0);
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleOpen"), Qt::LeftButton);
+    ChartWindow* chart = win.w->chartWindow();
+    QCOMPARE(chart->chart()->birth.hour, 6);
+    QCOMPARE(chart->chart()->settings.longitude, 141.35);
+
+    table->selectRow(1);
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleOpen"), Qt::LeftButton);
+    const chart::Chart& c = *chart->chart();
+    QCOMPARE(std::tuple(c.birth.year, c.birth.month, c.birth.day), std::tuple(1990, 2, 3));
+    QCOMPARE(c.birth.hour, std::nullopt);
+    QCOMPARE(c.birth.sex, chart::Sex::None);
+    QVERIFY(!c.hasLuck);
+    QCOMPARE(c.settings.longitude, 135.0);
+    QCOMPARE(chart->findChild<QLineEdit*>(QStringLiteral("TTime"))->text(), QString());
+    QCOMPARE(win.dateBox()->text(), QStringLiteral("1990 2 3"));
+}
+
+void TestPeopleWindow::chartAddsItsBirthToTheList() {
+    Window win;
+    win.enter(QStringLiteral("1984 5 12"));
+    QTest::keyClick(win.w.get(), Qt::Key_F9);
+    ChartWindow* chart = win.w->chartWindow();
+    QVERIFY(chart != nullptr);
+    QTest::keyClicks(chart->findChild<QLineEdit*>(QStringLiteral("TTime")),
+                     QStringLiteral("07:45"));
+    auto* female = chart->findChildren<QRadioButton*>().value(2);
+    QVERIFY(female != nullptr);
+    female->click();
+    QVERIFY(chart->chart().has_value());
+    QString date, time;
+    int sex = -1;
+    {
+        ModalAnswer a([&](QWidget* m) {
+            auto* d = qobject_cast<PersonDialog*>(m);
+            if (d == nullptr) return closeModal(m);
+            date = d->date_->text();
+            time = d->time_->text();
+            sex = d->sex_->currentIndex();
+            d->name_->setText(QStringLiteral("来談者"));
+            d->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(chart, "BAddPerson"), Qt::LeftButton);
+        QVERIFY(a.seen && !a.stuck);
+    }
+    QCOMPARE(date, QStringLiteral("1984-05-12"));
+    QCOMPARE(time, QStringLiteral("07:45"));
+    QCOMPARE(sex, 2);
+    QVERIFY(win.w->peopleWindow() != nullptr);
+    QCOMPARE(shownNames(win.w->peopleWindow()), QStringList{QStringLiteral("来談者")});
+}
+
+void TestPeopleWindow::dialogRefusesBadFields() {
+    Person base;
+    base.name = QStringLiteral("x");
+    base.birthDate = QDate(2000, 1, 1);
+    PersonDialog d(base, QStringLiteral("t"));
+    const struct {
+        const char* field;
+        QString value;
+        QString problem;
+    } cases[] = {
+        {"name", QStringLiteral("  "), QStringLiteral("名前")},
+        {"date", QStringLiteral("2001-02-29"), QStringLiteral("生年月日")},
+        {"date", QStringLiteral("12/05/1984"), QStringLiteral("生年月日")},
+        {"time", QStringLiteral("25:00"), QStringLiteral("時刻")},
+        {"longitude", QStringLiteral("east"), QStringLiteral("経度")},
+        {"longitude", QStringLiteral("181"), QStringLiteral("経度")},
+    };
+    for (const auto& c : cases) {
+        PersonDialog dialog(base, QStringLiteral("t"));
+        QLineEdit* box = c.field == std::string_view("name")   ? dialog.name_
+                         : c.field == std::string_view("date") ? dialog.date_
+                         : c.field == std::string_view("time") ? dialog.time_
+                                                               : dialog.longitude_;
+        box->setText(c.value);
+        QVERIFY(!dialog.person());
+        QVERIFY2(dialog.problem().contains(c.problem), qPrintable(dialog.problem()));
+    }
+    d.longitude_->setText(QStringLiteral("139.7"));
+    QCOMPARE(d.person()->longitude, 139.7);
+}
+
+void TestPeopleWindow::listThatCannotBeOpenedGivesAMessage() {
+    QTemporaryDir d;
+    const QString fifo = d.filePath(QStringLiteral("people.db"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    PeopleWindow p(fifo);
+    p.show(); // returns: the FIFO is never opened
+    QVERIFY(p.list() == nullptr);
+    QVERIFY2(p.message().contains(QStringLiteral("普通のファイルではありません")),
+             qPrintable(p.message()));
+    QVERIFY(!child<QPushButton>(&p, "BPeopleAdd")->isEnabled());
+    QVERIFY(!child<QPushButton>(&p, "BPeopleBackup")->isEnabled());
+}
+
+void TestPeopleWindow::backupWritesTheChosenFile() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    Person a;
+    a.name = QStringLiteral("A");
+    a.birthDate = QDate(1984, 5, 12);
+    p->list()->add(a);
+    QTemporaryDir d;
+    const QString target = d.filePath(QStringLiteral("backup.db"));
+    p->setBackupTargetChooser([&] { return target; });
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleBackup"), Qt::LeftButton);
+    QVERIFY2(p->message().contains(QStringLiteral("バックアップしました")),
+             qPrintable(p->message()));
+    QCOMPARE(PeopleDb(target).count(), 1);
+    // A target that cannot be written: the message says so.
+    p->setBackupTargetChooser([&] { return d.filePath(QStringLiteral("no/folder/b.db")); });
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleBackup"), Qt::LeftButton);
+    QVERIFY2(p->message().contains(QStringLiteral("書けません")), qPrintable(p->message()));
+}
+
+QTEST_MAIN(TestPeopleWindow)
+#include "test_people_window.moc"
