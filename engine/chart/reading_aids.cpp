@@ -3,6 +3,7 @@
 #include "numbers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace ruvo::chart {
@@ -124,6 +125,40 @@ static_assert([] {
     return true;
 }());
 
+// Which pair relations join two branches (or stems), one bit per RelationKind: built at compile
+// time from the tables above so that a check is one lookup.
+template <size_t N>
+constexpr void markPairs(std::array<std::array<uint16_t, 12>, 12>& m, const std::array<Pair, N>& t,
+                         RelationKind k) {
+    for (const Pair& p : t) {
+        m[static_cast<size_t>(p.a)][static_cast<size_t>(p.b)] |=
+            uint16_t(1u << static_cast<int>(k));
+        m[static_cast<size_t>(p.b)][static_cast<size_t>(p.a)] |=
+            uint16_t(1u << static_cast<int>(k));
+    }
+}
+constexpr auto kBranchPairKinds = [] {
+    std::array<std::array<uint16_t, 12>, 12> m{};
+    markPairs(m, kBranchCombines, RelationKind::BranchCombine);
+    markPairs(m, kClashes, RelationKind::Clash);
+    markPairs(m, kPunishments, RelationKind::Punish);
+    markPairs(m, kHarms, RelationKind::Harm);
+    markPairs(m, kBreaks, RelationKind::Break);
+    return m;
+}();
+constexpr auto kStemPairKinds = [] {
+    std::array<std::array<uint16_t, 12>, 12> m{};
+    markPairs(m, kStemCombines, RelationKind::StemCombine);
+    markPairs(m, kStemClashes, RelationKind::StemClash);
+    return m;
+}();
+constexpr bool has(uint16_t kinds, RelationKind k) {
+    return (kinds >> static_cast<int>(k)) & 1u;
+}
+static_assert(has(kBranchPairKinds[2][5], RelationKind::Punish) &&
+              has(kBranchPairKinds[2][5], RelationKind::Harm) &&
+              !has(kBranchPairKinds[2][5], RelationKind::Clash));
+
 constexpr std::array<std::u16string_view, 10> kKindNames{
     u"干合", u"支合", u"三合", u"半会", u"方合", u"冲", u"刑", u"害", u"破", u"天干の冲"};
 constexpr std::array<std::u16string_view, 5> kGroupNames{u"比劫", u"食傷", u"財", u"官", u"印"};
@@ -134,15 +169,14 @@ template <size_t N> const Pair* findPair(const std::array<Pair, N>& t, int x, in
     return nullptr;
 }
 
-// The table entry whose three branches are these, in any order.
+constexpr unsigned maskOf(int x, int y, int z) {
+    return (1u << x) | (1u << y) | (1u << z);
+}
+// The table entry whose three (different) branches are these, in any order.
 const Triple* findTriple(const std::array<Triple, 4>& t, int x, int y, int z) {
-    std::array<int, 3> got{x, y, z};
-    std::sort(got.begin(), got.end());
-    for (const Triple& e : t) {
-        auto want = e.branches;
-        std::sort(want.begin(), want.end());
-        if (got == want) return &e;
-    }
+    const unsigned got = maskOf(x, y, z);
+    for (const Triple& e : t)
+        if (got == maskOf(e.branches[0], e.branches[1], e.branches[2])) return &e;
     return nullptr;
 }
 
@@ -328,7 +362,9 @@ std::vector<Relation> relationsAcross(std::span<const Place> a, std::span<const 
 }
 
 std::u16string relationText(const Relation& r, std::span<const Place> places) {
-    std::u16string t(relationKindName(r.kind));
+    std::u16string t;
+    t.reserve(32);
+    t += relationKindName(r.kind);
     std::u16string chars;
     for (int k = 0; k < r.count; ++k) {
         const Place& p = places[static_cast<size_t>(r.members[static_cast<size_t>(k)])];
