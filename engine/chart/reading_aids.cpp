@@ -192,20 +192,24 @@ public:
         for (size_t i = 0; i < n; ++i)
             for (size_t j = i + 1; j < n; ++j) {
                 if (!joins({i, j})) continue;
-                if (const Pair* p = findPair(kStemCombines, stem(i), stem(j)))
-                    add(RelationKind::StemCombine, true, i, j, p->note);
-                if (o_.stemClashes && findPair(kStemClashes, stem(i), stem(j)))
+                const uint16_t stems =
+                    kStemPairKinds[static_cast<size_t>(stem(i))][static_cast<size_t>(stem(j))];
+                const uint16_t branches = kBranchPairKinds[static_cast<size_t>(branch(i))]
+                                                          [static_cast<size_t>(branch(j))];
+                if (has(stems, RelationKind::StemCombine))
+                    add(RelationKind::StemCombine, true, i, j,
+                        findPair(kStemCombines, stem(i), stem(j))->note);
+                if (o_.stemClashes && has(stems, RelationKind::StemClash))
                     add(RelationKind::StemClash, true, i, j, u"");
-                if (findPair(kBranchCombines, branch(i), branch(j)))
+                if (has(branches, RelationKind::BranchCombine))
                     add(RelationKind::BranchCombine, false, i, j, u"");
                 if (isHalfTrine(i, j)) add(RelationKind::HalfTrine, false, i, j, u"");
-                if (findPair(kClashes, branch(i), branch(j)))
-                    add(RelationKind::Clash, false, i, j, u"");
-                if (const Pair* p = findPair(kPunishments, branch(i), branch(j)))
-                    add(RelationKind::Punish, false, i, j, p->note);
-                if (findPair(kHarms, branch(i), branch(j)))
-                    add(RelationKind::Harm, false, i, j, u"");
-                if (o_.breaks && findPair(kBreaks, branch(i), branch(j)))
+                if (has(branches, RelationKind::Clash)) add(RelationKind::Clash, false, i, j, u"");
+                if (has(branches, RelationKind::Punish))
+                    add(RelationKind::Punish, false, i, j,
+                        findPair(kPunishments, branch(i), branch(j))->note);
+                if (has(branches, RelationKind::Harm)) add(RelationKind::Harm, false, i, j, u"");
+                if (o_.breaks && has(branches, RelationKind::Break))
                     add(RelationKind::Break, false, i, j, u"");
             }
         for (size_t i = 0; i < n; ++i)
@@ -422,7 +426,7 @@ std::array<MonthRow, 12> monthLuck(const Chart& c, int32_t year, const Today& to
     for (int k = 0; k < 12; ++k) {
         MonthRow& m = rows[static_cast<size_t>(k)];
         m.branch = (2 + k) % 12;
-        m.start = k < 11 ? (*now)[static_cast<size_t>(k + 1)].jst : (*next)[0].jst;
+        m.start = k < 11 ? (*now)[static_cast<size_t>(k) + 1].jst : (*next)[0].jst;
         m.pillar = pillarOf((firstStem + k) % 10, m.branch);
         m.star = tenGod(dayStem, stemOf(m.pillar));
         m.stage = stage(dayStem, m.branch);
@@ -430,7 +434,7 @@ std::array<MonthRow, 12> monthLuck(const Chart& c, int32_t year, const Today& to
     }
     for (int k = 0; k < 12; ++k) {
         const JstMoment& s = rows[static_cast<size_t>(k)].start;
-        const JstMoment& e = k < 11 ? rows[static_cast<size_t>(k + 1)].start : (*next)[1].jst;
+        const JstMoment& e = k < 11 ? rows[static_cast<size_t>(k) + 1].start : (*next)[1].jst;
         if (todayKey >= dateKey(s.year, s.month, s.day) &&
             todayKey < dateKey(e.year, e.month, e.day))
             rows[static_cast<size_t>(k)].current = true;
