@@ -62,6 +62,7 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
         ruvo --batch [ファイル] [オプション]
         ruvo --chart "日付 [時:分]" [--sex m|f] [オプション]
         ruvo --batch [ファイル] --chart [オプション]
+        ruvo --people import|export|backup ファイル
         ruvo                       (ウィンドウを開きます)
 
 生年月日の四柱推命をウィンドウなしで計算します。結果はウィンドウの「データ保存」と
@@ -98,6 +99,9 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
                          最初の行に書きます (日付の tsv は初めから列「入力」があります)
   --strict               「年 月 日」の形の実在の日付でない行は計算せず、失敗にします
                          (命式の行はいつもこの読み方です)
+  --people 命令 ファイル 名簿 (命式 → 名簿) を扱います: import (CSV を読み込む。悪い行が
+                         あれば何も入れません)、export (CSV に書き出す)、backup (写しを作る)
+  --skip-bad             --people import で悪い行を飛ばして残りを入れます
   -h, --help             この説明を表示して終了します
   --version              版を表示して終了します
 
@@ -126,6 +130,7 @@ const char* const kHelpEn = R"(Usage: ruvo --record DATE [options]
        ruvo --batch [FILE] [options]
        ruvo --chart "DATE [HH:MM]" [--sex m|f] [options]
        ruvo --batch [FILE] --chart [options]
+       ruvo --people import|export|backup FILE
        ruvo                       (opens the window)
 
 Calculates the Four Pillars (四柱推命) of birth dates without the window, with results that are
@@ -168,6 +173,9 @@ byte for byte those of the window's save.
                        line of each result (the date tsv has its input column already)
   --strict             a line that is not a real date "Y M D" fails instead of being read
                        as the date box reads it (chart lines are always read this way)
+  --people CMD FILE    the list of people (命式 → 名簿): import (a CSV file; nothing is
+                       imported when a row is bad), export (to CSV), backup (a copy)
+  --skip-bad           with --people import: leave the bad rows out and import the rest
   -h, --help           show this help and exit
   --version            show the version and exit
 
