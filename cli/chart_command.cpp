@@ -112,7 +112,7 @@ void writeFailure(TextSink& sink, std::u16string_view prefix, std::u16string_vie
                   std::u16string error, const ChartRun& run) {
     writeLead(sink, prefix, input, run);
     if (run.tsv) {
-        const std::u16string header = chart::tsvHeader();
+        const std::u16string header = run.months ? chart::monthTsvHeader() : chart::tsvHeader();
         error.append(static_cast<size_t>(std::count(header.begin(), header.end(), u'\t')), u'\t');
     }
     sink.line(error);
@@ -138,7 +138,31 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
         return false;
     }
     writeLead(sink, prefix, text, run);
-    if (run.tsv) {
+    if (run.months) {
+        // The months of the year asked for, the current one marked by today's date there.
+        const chart::Today today = chartToday();
+        std::vector<std::u16string> rows;
+        try {
+            rows = chart::monthTsvRows(*c, *run.months, today);
+        } catch (const chart::ChartError& e) {
+            sink.line(QString::fromUtf8(e.what()).toStdU16String());
+            return false;
+        }
+        if (!run.tsv) {
+            std::u16string all = chart::monthText(*c, chart::readingDay(*run.months, today));
+            size_t start = 0;
+            while (start < all.size()) {
+                const size_t end = all.find(u'\n', start);
+                sink.line(std::u16string_view(all).substr(start, end - start));
+                start = end + 1;
+            }
+            return true;
+        }
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (k > 0) writeLead(sink, prefix, text, run);
+            sink.line(rows[k]);
+        }
+    } else if (run.tsv) {
         sink.line(chart::tsvRow(*c));
     } else {
         std::u16string all = chart::chartText(*c, readingDayOf(*c, run));
@@ -157,7 +181,8 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
 } // namespace
 
 std::u16string chartTsvHeading(const ChartRun& run) {
-    return (run.echoInput ? u"input\t" : u"") + chart::tsvHeader();
+    return (run.echoInput ? u"input\t" : u"") +
+           (run.months ? chart::monthTsvHeader() : chart::tsvHeader());
 }
 
 bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, bool fromBatch) {

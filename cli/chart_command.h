@@ -22,6 +22,7 @@ struct ChartRun {
     Encoding encoding = Encoding::Utf8;
     std::optional<int32_t> readingYear; // 鑑定年; none: this year, or age 30 before 1900
     QString pdfFile;                    // --pdf: the printed page instead of the text
+    std::optional<int32_t> months;      // --months: the 月運 of this year instead of the chart
 };
 
 // The TSV heading row of a run: the chart's columns, after an input column when echoed.

@@ -107,6 +107,7 @@ ChartRun chartRunOf(const Options& o) {
     r.echoInput = o.echoInput;
     r.encoding = o.encoding;
     r.readingYear = o.readingYear;
+    r.months = o.months;
     r.pdfFile = o.pdfFile;
     return r;
 }

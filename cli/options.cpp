@@ -17,7 +17,7 @@ struct OptionName {
     const char* name;
     bool takesValue;
 };
-constexpr std::array<OptionName, 21> kOptions{{
+constexpr std::array<OptionName, 22> kOptions{{
     {"record", true},       {"batch", false},           {"correction", true},
     {"encoding", true},     {"format", true},           {"jobs", true},
     {"help", false},        {"version", false},         {"chart", false},
@@ -25,6 +25,7 @@ constexpr std::array<OptionName, 21> kOptions{{
     {"longitude", true},    {"summer-time-fix", false}, {"hidden-stems", true},
     {"age-rounding", true}, {"no-header", false},       {"echo-input", false},
     {"strict", false},      {"reading-year", true},     {"pdf", true},
+    {"months", true},
 }};
 
 // Qt's own options of a window program (QGuiApplication, the X11 platform): "--style" as much as
@@ -91,6 +92,7 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
   --age-rounding 端数    立運の端数: nearest (既定、四捨五入)、down (切り捨て)、up (切り上げ)
   --reading-year 年      --chart の鑑定年 (大運・年運の「現在」)。既定は今年、1900年より前の
                          生まれは 30 歳になる年
+  --months 年           --chart の代わりにその年の月運 (寅月から 12 か月) を書きます
   --pdf ファイル         --chart の命式を印刷と同じ A4 1 枚の PDF に書きます (ディスプレイ不要)
   --no-header            tsv の見出し行を書きません (分けて計算した結果をつなぐとき)
   --echo-input           入力の行を、tsv では最初の列 input に、それ以外では各結果の
@@ -162,6 +164,8 @@ byte for byte those of the window's save.
   --age-rounding HOW   the luck pillars' start age: nearest (default), down, up
   --reading-year YEAR  the year --chart is read for (the current luck and yearly pillar);
                        default this year, or for a birth before 1900 the year of age 30
+  --months YEAR        write the 月運 of YEAR (twelve months from the 寅 month) instead of
+                       the --chart
   --pdf FILE           write the --chart page as the window prints it: one A4 PDF page (no
                        display needed)
   --no-header          no heading row in tsv output (for joining results computed in parts)
@@ -373,6 +377,15 @@ ParseOutcome parseOptions(const QStringList& arguments, Options& o, Language lan
                              .arg(value("reading-year")));
         o.readingYear = y;
     }
+    if (isSet("months")) {
+        bool ok = false;
+        const int y = value("months").toInt(&ok);
+        if (!ok || y < 1583 || y > 2198)
+            return usage(tr("--months は 1583 から 2198 の年です: %1",
+                            "--months takes a year from 1583 to 2198, not: %1")
+                             .arg(value("months")));
+        o.months = y;
+    }
     if (isSet("pdf")) {
         if (value("pdf").isEmpty())
             return usage(tr("--pdf にはファイル名が要ります", "--pdf needs a file name"));
@@ -416,7 +429,7 @@ ParseOutcome parseOptions(const QStringList& arguments, Options& o, Language lan
     } else {
         for (const char* chartOnly :
              {"sex", "late-rat", "clock-fix", "longitude", "summer-time-fix", "hidden-stems",
-              "age-rounding", "reading-year", "pdf"}) {
+              "age-rounding", "reading-year", "pdf", "months"}) {
             if (isSet(chartOnly))
                 return usage(tr("--%1 は --chart と一緒に使います", "--%1 goes with --chart")
                                  .arg(QLatin1String(chartOnly)));

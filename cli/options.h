@@ -41,6 +41,7 @@ struct Options {
     chart::Settings chartSettings;
     chart::Sex sex = chart::Sex::None;  // --sex, for --chart alone
     std::optional<int32_t> readingYear; // --reading-year (鑑定年) for --chart
+    std::optional<int32_t> months;      // --months: the 月運 of a year for --chart
     QString pdfFile;                    // --pdf FILE, for --chart alone
 };
 

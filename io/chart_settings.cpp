@@ -59,6 +59,12 @@ template <typename E> E readChoice(const QByteArray& text, E fallback, int count
     return ok && v >= 0 && v < count ? static_cast<E>(v) : fallback;
 }
 
+// true/1 or false/0 in any case, the default otherwise.
+bool readBool(const QByteArray& text, bool fallback) {
+    const QByteArray v = text.toLower();
+    return v == "true" || v == "1" ? true : v == "false" || v == "0" ? false : fallback;
+}
+
 QByteArray choiceText(int v) {
     return QByteArray::number(v);
 }
@@ -114,6 +120,10 @@ std::vector<Change> changesBetween(const chart::Settings& a, const chart::Settin
     add(a.summerTimeFix != b.summerTimeFix, "summerTimeFix", boolText(b.summerTimeFix));
     add(a.hiddenCount != b.hiddenCount, "hiddenCount", choiceText(static_cast<int>(b.hiddenCount)));
     add(a.ageRounding != b.ageRounding, "ageRounding", choiceText(static_cast<int>(b.ageRounding)));
+    add(a.elementCounting != b.elementCounting, "elementCounting",
+        choiceText(static_cast<int>(b.elementCounting)));
+    add(a.showBreak != b.showBreak, "showBreak", boolText(b.showBreak));
+    add(a.showStemClash != b.showStemClash, "showStemClash", boolText(b.showStemClash));
     return out;
 }
 
@@ -191,10 +201,13 @@ chart::Settings parseChartSettings(const QByteArray& text) {
             out.longitude =
                 ok && std::isfinite(lon) && lon >= -180 && lon <= 180 ? lon : d.longitude;
         } else if (key == "summerTimeFix") {
-            const QByteArray v = value.toLower();
-            out.summerTimeFix = v == "true" || v == "1"    ? true
-                                : v == "false" || v == "0" ? false
-                                                           : d.summerTimeFix;
+            out.summerTimeFix = readBool(value, d.summerTimeFix);
+        } else if (key == "showBreak") {
+            out.showBreak = readBool(value, d.showBreak);
+        } else if (key == "showStemClash") {
+            out.showStemClash = readBool(value, d.showStemClash);
+        } else if (key == "elementCounting") {
+            out.elementCounting = readChoice(value, d.elementCounting, 2);
         } else if (key == "hiddenCount") {
             out.hiddenCount = readChoice(value, d.hiddenCount, 3);
         } else if (key == "ageRounding") {

@@ -538,8 +538,10 @@ void TestChart::textForms() {
     const QString text = qs(chartText(c, Today{2026, 12, 13}));
     QVERIFY(text.contains(QStringLiteral("蔵干\t壬\t丙\t庚\t壬\n")));
     QVERIFY(text.contains(QStringLiteral("空亡 日 寅卯・年 戌亥　日干 丙 (陽)\n")));
-    QVERIFY(text.contains(QStringLiteral("▶\t2026\t42\t丙午\t比肩\t帝旺\n")));
-    QVERIFY(text.endsWith(QStringLiteral("\t2036\t52\t丙辰\t比肩\t冠帯\n")));
+    QVERIFY(text.contains(QStringLiteral("▶\t2026\t42\t丙午\t比肩\t帝旺\t\n")));
+    QVERIFY(text.contains(QStringLiteral("\t2036\t52\t丙辰\t比肩\t冠帯\t\n月運 (2026)\n")));
+    // The months end the text, the one holding the reading day marked.
+    QVERIFY(text.contains(QStringLiteral("\n▶\t子月\t2026-12-07 11:52\t庚子\t")));
     // Without a time or a sex, the hour fields and the luck fields stay empty.
     const QStringList bare =
         qs(tsvRow(makeChart(birthAt(1984, 5, 12), Settings{}))).split(QLatin1Char('\t'));

@@ -336,8 +336,14 @@ void TestChartSettings::filesWrittenBeforeAreRead() {
     chart::Settings changed = read;
     changed.longitude = -0.1;
     changed.summerTimeFix = false;
+    changed.elementCounting = chart::ElementCounting::HiddenStem;
+    changed.showBreak = true;
     QVERIFY(saveChartSettings(read, changed));
+    const chart::Settings again = loadChartSettings();
+    QCOMPARE(again.elementCounting, chart::ElementCounting::HiddenStem);
+    QVERIFY(again.showBreak && !again.showStemClash);
     QSettings s(cf.ini(), QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("showBreak")).toBool(), true);
     QCOMPARE(s.value(QStringLiteral("longitude")).toDouble(), -0.1);
     QCOMPARE(s.value(QStringLiteral("summerTimeFix")).toBool(), false);
     QCOMPARE(s.value(QStringLiteral("lateRat")).toInt(), 2);

@@ -685,7 +685,7 @@ void TestChartWindow::commandLineGivesTheWindowsChart() {
     const QStringList header = lines[0].split(QLatin1Char('\t'));
     QCOMPARE(header, QStringLiteral("year month day hour tsuhen zokan zokan_tsuhen unsei nayin "
                                     "kuubou_day kuubou_year direction ritsuun_days ritsuun dayun "
-                                    "setsuiri next_setsuiri")
+                                    "setsuiri next_setsuiri gogyou groups relations")
                          .split(QLatin1Char(' ')));
     const QStringList row = lines[1].split(QLatin1Char('\t'));
     QCOMPARE(row.size(), header.size());

@@ -660,7 +660,8 @@ void TestCommandLine::cp932NeverWritesSubstitutes() {
     QVERIFY2(rows[1].endsWith(QStringLiteral("(CP932 にない文字があります)")), qPrintable(rows[1]));
     QVERIFY(rows[2].startsWith(QStringLiteral("1984 5 12\t1984年5月12日\t")));
 
-    // The chart text marks the current luck pillar and year with ▶, which CP932 lacks: ★ there.
+    // The chart text marks the current luck pillar, year and month with ▶, which CP932 lacks: ★
+    // there.
     const Run chart = runProgram({QStringLiteral("--chart"), QStringLiteral("1984 5 12 10:00"),
                                   QStringLiteral("--sex"), QStringLiteral("m"),
                                   QStringLiteral("--encoding"), QStringLiteral("cp932")});
@@ -668,7 +669,7 @@ void TestCommandLine::cp932NeverWritesSubstitutes() {
     QVERIFY(!chart.out.contains("\xFC\xFC"));
     const QString text = fromCp932(chart.out);
     QVERIFY(!fromCp932.hasError());
-    QVERIFY2(text.count(QStringLiteral("★")) == 2, qPrintable(text));
+    QVERIFY2(text.count(QStringLiteral("★")) == 3, qPrintable(text));
 }
 
 void TestCommandLine::noCp932Converter() {
@@ -859,7 +860,7 @@ void TestCommandLine::filterColumns() {
     if (args.contains(QStringLiteral("tsv"))) {
         // Every row has the header's columns after the ones its input line passed through.
         const bool chart = args.contains(QStringLiteral("--chart"));
-        const int own = (chart ? 17 : kTsvColumns) +
+        const int own = (chart ? 20 : kTsvColumns) +
                         (chart && args.contains(QStringLiteral("--echo-input")) ? 1 : 0);
         const QList<QByteArray> inputLines = input.split('\n');
         const int first = args.contains(QStringLiteral("--no-header")) ? 0 : 1;

@@ -1,5 +1,8 @@
 #include "chart_page.h"
 
+#include "element_picture.h"
+#include "reading_aids.h"
+
 #include "chart_boundary.h"
 #include "fonts.h"
 
@@ -56,13 +59,14 @@ struct Table {
     double headWidth = 0;          // the heading column's width
     int markedRow = -1, markedColumn = -1;
     int fontHeight = kBody;
+    double left = kMargin, width = kTextW; // where the table stands across the page
 };
 
 double drawTable(QPainter& p, double y, const Table& t) {
     const int columns = static_cast<int>(t.columnTitles.size());
-    const double cellW = (kTextW - t.headWidth) / (columns - 1);
+    const double cellW = (t.width - t.headWidth) / (columns - 1);
     const double rowH = t.fontHeight * 1.6;
-    auto x = [&](int col) { return kMargin + (col == 0 ? 0 : t.headWidth + (col - 1) * cellW); };
+    auto x = [&](int col) { return t.left + (col == 0 ? 0 : t.headWidth + (col - 1) * cellW); };
     auto w = [&](int col) { return col == 0 ? t.headWidth : cellW; };
     std::vector<QStringList> all{t.columnTitles};
     all.insert(all.end(), t.rows.begin(), t.rows.end());
@@ -114,6 +118,25 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
     y = drawTable(p, y, grid);
     y = paragraph(p, y, qs(voidLine(c)), kBody);
 
+    // The 五行 bars on the left, the counts and relations beside them.
+    const ElementCounts counts = countElements(c);
+    p.setFont(pageFont(kSmall));
+    const double barsH = 330;
+    drawElementBars(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    QStringList aids{qs(gridVoidLine(c)), QStringLiteral("五行 ") + qs(elementLine(counts)),
+                     QStringLiteral("通変星 ") + qs(groupLine(counts))};
+    const auto relations = chartRelationTexts(c);
+    QStringList joined;
+    for (const auto& r : relations)
+        joined << qs(r);
+    aids << QStringLiteral("合・冲・刑・害 ") +
+                (joined.isEmpty() ? QStringLiteral("なし") : joined.join(QStringLiteral("　")));
+    p.setFont(pageFont(kSmall));
+    QRectF used;
+    p.drawText(QRectF(kMargin + 600, y, kTextW - 600, kPageH), Qt::TextWordWrap | Qt::AlignLeft,
+               aids.join(QLatin1Char('\n')), &used);
+    y += std::max(barsH, used.height()) + kBody * 0.6;
+
     y = paragraph(p, y, QStringLiteral("大運 ") + qs(luckLine(c)), kBody, true);
     if (c.hasLuck) {
         Table luck;
@@ -140,16 +163,43 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
     Table years;
     years.fontHeight = kSmall;
     years.columnTitles =
-        QStringList{QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
-                    QStringLiteral("通変星"), QStringLiteral("十二運")};
-    years.headWidth = kTextW / 5;
+        QStringList{QStringLiteral("西暦"),   QStringLiteral("年齢"),   QStringLiteral("干支"),
+                    QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")};
+    // 年運 on the left half, 月運 on the right.
+    years.width = kTextW / 2 - 20;
+    years.headWidth = years.width / 6;
     const auto [from, to] = yearRange(c, e.readingDay);
     for (int32_t yr = from; yr <= to; ++yr) {
         const auto cell = yearCells(c, yr);
-        years.rows.push_back({qs(cell[0]), qs(cell[1]), qs(cell[2]), qs(cell[3]), qs(cell[4])});
+        const bool isVoid = isVoidBranch(c.columns[DayCol].pillar, branchOf(yearIndex(yr)));
+        years.rows.push_back({qs(cell[0]), qs(cell[1]), qs(cell[2]), qs(cell[3]), qs(cell[4]),
+                              isVoid ? QStringLiteral("空亡") : QString()});
         if (yr == e.readingDay.year) years.markedRow = yr - from;
     }
+    Table months;
+    months.fontHeight = kSmall;
+    months.left = kMargin + kTextW / 2 + 20;
+    months.width = kTextW / 2 - 20;
+    months.columnTitles =
+        QStringList{QStringLiteral("節入り"), QStringLiteral("干支"), QStringLiteral("通変星"),
+                    QStringLiteral("十二運"), QStringLiteral("空亡")};
+    months.headWidth = months.width * 0.36;
+    try {
+        const auto rows = monthLuck(c, e.readingDay.year, e.readingDay);
+        for (int k = 0; k < 12; ++k) {
+            const auto cell = monthCells(rows[static_cast<size_t>(k)]);
+            months.rows.push_back(
+                {qs(cell[0]), qs(cell[1]), qs(cell[2]), qs(cell[3]), qs(cell[4])});
+            if (rows[static_cast<size_t>(k)].current) months.markedRow = k;
+        }
+    } catch (const ChartError&) {
+        months.rows.push_back({QStringLiteral("この年の節入りは計算できません")});
+    }
+    p.setFont(pageFont(kBody, true));
+    p.drawText(QRectF(months.left, y - kBody * 1.5, months.width, kBody * 1.4), Qt::AlignLeft,
+               QStringLiteral("月運 (%1)").arg(e.readingDay.year));
     drawTable(p, y, years);
+    drawTable(p, y, months);
 
     // The footer: the program's name and version.
     p.setFont(pageFont(kSmall));

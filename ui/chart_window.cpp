@@ -1,5 +1,8 @@
 #include "chart_window.h"
 
+#include "element_picture.h"
+#include "reading_aids.h"
+
 #include "chart_boundary.h"
 #include "chart_page.h"
 #include "chart_settings.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,6 +35,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +101,40 @@ ChartWindow::ChartWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 chart::Today ChartWindow::today() {
     return chartToday();
 }
+
+namespace {
+
+// The 五行 bars of the chart shown, in the palette's text colour; the counts also as its
+// accessible text.
+class ElementBars : public QWidget {
+public:
+    explicit ElementBars(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ElementBars"));
+        setAccessibleName(QStringLiteral("五行"));
+        const int line = fontMetrics().height();
+        setFixedSize(line * 12, line * 7);
+    }
+    void setCounts(const std::optional<chart::ElementCounts>& e) {
+        counts_ = e;
+        setAccessibleDescription(e ? elementSummary(*e) : QString());
+        setToolTip(e ? elementSummary(*e) : QString());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!counts_) return;
+        QPainter p(this);
+        p.setFont(font());
+        drawElementBars(p, QRectF(rect()).adjusted(2, 2, -2, -2), *counts_,
+                        palette().color(QPalette::WindowText));
+    }
+
+private:
+    std::optional<chart::ElementCounts> counts_;
+};
+
+} // namespace
 
 void ChartWindow::createControls() {
     setWindowTitle(QStringLiteral("命式"));
@@ -215,17 +254,31 @@ void ChartWindow::createControls() {
     auto* yearsTitle = new QLabel(QStringLiteral("年運"), content);
     yearsTitle->setObjectName(QStringLiteral("LYears"));
     yearsBox->addWidget(yearsTitle);
-    years_ = makeTable(content, 0, 5, {},
-                       {QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
-                        QStringLiteral("通変星"), QStringLiteral("十二運")});
+    years_ =
+        makeTable(content, 0, 6, {},
+                  {QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
+                   QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")});
     years_->setObjectName(QStringLiteral("YearTable"));
     years_->verticalHeader()->setDefaultSectionSize(rowH);
     years_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const int yearColW = years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) + 8;
+    const int yearColW =
+        years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) * 5 / 6 + 6;
     years_->horizontalHeader()->setMinimumSectionSize(yearColW);
     years_->setMinimumHeight(grid_->height() - yearsTitle->sizeHint().height());
-    years_->setMinimumWidth(5 * yearColW + 4);
-    yearsBox->addWidget(years_);
+    years_->setMinimumWidth(6 * yearColW + 4);
+    months_ =
+        makeTable(content, 12, 6, {},
+                  {QStringLiteral("月"), QStringLiteral("節入り"), QStringLiteral("干支"),
+                   QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")});
+    months_->setObjectName(QStringLiteral("MonthTable"));
+    months_->verticalHeader()->setDefaultSectionSize(rowH);
+    months_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    months_->horizontalHeader()->setDefaultSectionSize(yearColW);
+    auto* tabs = new QTabWidget(content);
+    tabs->setObjectName(QStringLiteral("LuckTabs"));
+    tabs->addTab(years_, QStringLiteral("年運"));
+    tabs->addTab(months_, QStringLiteral("月運"));
+    yearsBox->addWidget(tabs);
     middle->addLayout(yearsBox, 1);
     layout->addLayout(middle);
 
@@ -233,13 +286,31 @@ void ChartWindow::createControls() {
     void_->setObjectName(QStringLiteral("LVoid"));
     void_->setWordWrap(true);
     layout->addWidget(void_);
+    auto* aidsRow = new QHBoxLayout;
+    elements_ = new ElementBars(content);
+    aidsRow->addWidget(elements_, 0, Qt::AlignTop);
+    auto* aidsText = new QVBoxLayout;
+    aids_ = new QLabel(content);
+    aids_->setObjectName(QStringLiteral("LAids"));
+    aids_->setWordWrap(true);
+    aids_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    aids_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    aidsText->addWidget(aids_);
+    selected_ = new QLabel(content);
+    selected_->setObjectName(QStringLiteral("LSelectedRelations"));
+    selected_->setWordWrap(true);
+    selected_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    aidsText->addWidget(selected_);
+    aidsText->addStretch(1);
+    aidsRow->addLayout(aidsText, 1);
+    layout->addLayout(aidsRow);
     luckLine_ = new QLabel(content);
     luckLine_->setObjectName(QStringLiteral("LLuck"));
     luckLine_->setWordWrap(true);
     layout->addWidget(luckLine_);
-    luck_ = makeTable(content, 5, 10,
+    luck_ = makeTable(content, 6, 10,
                       {QStringLiteral("年齢"), QStringLiteral("西暦"), QStringLiteral("干支"),
-                       QStringLiteral("通変星"), QStringLiteral("十二運")},
+                       QStringLiteral("通変星"), QStringLiteral("十二運"), QStringLiteral("空亡")},
                       {});
     luck_->setObjectName(QStringLiteral("LuckTable"));
     luck_->verticalHeader()->setDefaultSectionSize(rowH);
@@ -248,7 +319,7 @@ void ChartWindow::createControls() {
     luck_->horizontalHeader()->setDefaultSectionSize(
         luck_->fontMetrics().horizontalAdvance(QStringLiteral("1986–1995")) + 10);
     luck_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    luck_->setFixedHeight(5 * rowH + 4 + luck_->horizontalScrollBar()->sizeHint().height());
+    luck_->setFixedHeight(6 * rowH + 4 + luck_->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(luck_);
     layout->addStretch(1); // spare height below the tables, not between the lines
     scroll->setWidget(content);
@@ -316,10 +387,11 @@ void ChartWindow::createMenus() {
 
     QMenu* menu = menuBar()->addMenu(QStringLiteral("設定 (&O)"));
     menu->setObjectName(QStringLiteral("TtlChartSettings"));
-    auto choices = [&](const QString& title, const QString& key, auto names, int current) {
+    auto choices = [&](const QString& title, const QString& key, auto names, int current,
+                       int count = 3) {
         QMenu* sub = menu->addMenu(title);
         auto* group = new QActionGroup(this);
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < count; ++k) {
             addChoice(sub, group, key + QString::number(k), qs(std::u16string(names(k))), k)
                 ->setChecked(k == current);
         }
@@ -346,6 +418,22 @@ void ChartWindow::createMenus() {
         QStringLiteral("立運の端数"), QStringLiteral("ageRounding"),
         [](int k) { return ageRoundingName(static_cast<AgeRounding>(k)); },
         static_cast<int>(settings_.ageRounding));
+    menu->addSeparator();
+    elementCounting_ = choices(
+        QStringLiteral("五行の数え方"), QStringLiteral("elementCounting"),
+        [](int k) { return k == 0 ? std::u16string_view(u"地支") : std::u16string_view(u"蔵干"); },
+        static_cast<int>(settings_.elementCounting), 2);
+    auto toggle = [&](const QString& name, const QString& text, bool on) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setChecked(on);
+        return a;
+    };
+    showBreak_ =
+        toggle(QStringLiteral("showBreak"), QStringLiteral("破を表示"), settings_.showBreak);
+    showStemClash_ = toggle(QStringLiteral("showStemClash"), QStringLiteral("天干の冲を表示"),
+                            settings_.showStemClash);
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
 }
 
@@ -357,10 +445,22 @@ void ChartWindow::connectEvents() {
     connect(readingYear_, &QSpinBox::valueChanged, this, [this] { refresh(); });
     connect(otherReading_, &QCheckBox::toggled, this, [this] { refresh(); });
     connect(longitude_, &QDoubleSpinBox::valueChanged, this, [this] { settingsChanged(); });
-    for (QActionGroup* g : {lateRat_, clockFix_, hiddenCount_, ageRounding_})
+    for (QActionGroup* g : {lateRat_, clockFix_, hiddenCount_, ageRounding_, elementCounting_})
         connect(g, &QActionGroup::triggered, this, [this] { settingsChanged(); });
-    connect(summerFix_, &QAction::toggled, this, [this] { settingsChanged(); });
+    for (QAction* a : {summerFix_, showBreak_, showStemClash_})
+        connect(a, &QAction::toggled, this, [this] { settingsChanged(); });
     connect(copy_, &QPushButton::clicked, this, [this] { copyChart(); });
+    // Selecting a 大運 column or a 年運 row shows its relations with the four pillars.
+    connect(luck_, &QTableWidget::currentCellChanged, this, [this](int, int column) {
+        if (chart_ && chart_->hasLuck && column >= 0 && column < 10)
+            showSelectedRelations(QStringLiteral("大運"),
+                                  chart_->luck[static_cast<size_t>(column)].pillar);
+    });
+    connect(years_, &QTableWidget::currentCellChanged, this, [this](int row, int) {
+        if (!chart_ || row < 0) return;
+        const int32_t from = chart::yearRange(*chart_, readingDay()).first;
+        showSelectedRelations(QStringLiteral("年運"), yearIndex(from + row));
+    });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(addPerson_, &QPushButton::clicked, this, [this] {
         if (chart_) emit addPersonRequested();
@@ -386,16 +486,21 @@ void ChartWindow::reloadSettings() {
 void ChartWindow::showSettings() {
     const QSignalBlocker quietLongitude(longitude_);
     const QSignalBlocker quietSummer(summerFix_);
+    const QSignalBlocker quietBreak(showBreak_);
+    const QSignalBlocker quietClash(showStemClash_);
     const std::pair<QActionGroup*, int> groups[] = {
         {lateRat_, static_cast<int>(settings_.lateRat)},
         {clockFix_, static_cast<int>(settings_.clockFix)},
         {hiddenCount_, static_cast<int>(settings_.hiddenCount)},
-        {ageRounding_, static_cast<int>(settings_.ageRounding)}};
+        {ageRounding_, static_cast<int>(settings_.ageRounding)},
+        {elementCounting_, static_cast<int>(settings_.elementCounting)}};
     for (const auto& [group, value] : groups) {
         for (QAction* a : group->actions())
             a->setChecked(a->data().toInt() == value);
     }
     summerFix_->setChecked(settings_.summerTimeFix);
+    showBreak_->setChecked(settings_.showBreak);
+    showStemClash_->setChecked(settings_.showStemClash);
     longitude_->setValue(settings_.longitude);
     longitude_->setEnabled(settings_.clockFix != chart::ClockFix::None);
 }
@@ -408,6 +513,10 @@ void ChartWindow::settingsChanged() {
     settings_.summerTimeFix = summerFix_->isChecked();
     settings_.hiddenCount = static_cast<HiddenCount>(hiddenCount_->checkedAction()->data().toInt());
     settings_.ageRounding = static_cast<AgeRounding>(ageRounding_->checkedAction()->data().toInt());
+    settings_.elementCounting =
+        static_cast<ElementCounting>(elementCounting_->checkedAction()->data().toInt());
+    settings_.showBreak = showBreak_->isChecked();
+    settings_.showStemClash = showStemClash_->isChecked();
     settings_.longitude = longitude_->value();
     longitude_->setEnabled(settings_.clockFix != ClockFix::None);
     // Only what changed is stored; the choice holds for this run even when it cannot be.
@@ -522,6 +631,10 @@ void ChartWindow::clearChart(const QString& message) {
     luckLine_->clear();
     luck_->clearContents();
     years_->setRowCount(0);
+    months_->clearContents();
+    aids_->clear();
+    selected_->clear();
+    static_cast<ElementBars*>(elements_)->setCounts(std::nullopt);
     message_->setText(message);
 }
 
@@ -560,6 +673,10 @@ void ChartWindow::showChart() {
             setCell(luck_, 1, k, qs(chart::luckYears(c, k)), marked);
             for (int row = 1; row < 4; ++row)
                 setCell(luck_, row + 1, k, qs(cells[static_cast<size_t>(row)]), marked);
+            const bool isVoid =
+                chart::isVoidBranch(c.columns[chart::DayCol].pillar,
+                                    chart::branchOf(c.luck[static_cast<size_t>(k)].pillar));
+            setCell(luck_, 5, k, isVoid ? QStringLiteral("空亡") : QString(), marked);
         }
         if (current >= 0) luck_->scrollToItem(luck_->item(0, current));
     }
@@ -573,9 +690,58 @@ void ChartWindow::showChart() {
         if (y == day.year) currentRow = row;
         for (int col = 0; col < 5; ++col)
             setCell(years_, row, col, qs(cells[static_cast<size_t>(col)]), y == day.year);
+        const bool isVoid =
+            chart::isVoidBranch(c.columns[chart::DayCol].pillar, chart::branchOf(yearIndex(y)));
+        setCell(years_, row, 5, isVoid ? QStringLiteral("空亡") : QString(), y == day.year);
     }
     years_->setCurrentCell(currentRow, 0);
     years_->scrollToItem(years_->item(currentRow, 0), QAbstractItemView::PositionAtCenter);
+    showAids();
+}
+
+void ChartWindow::showAids() {
+    const chart::Chart& c = *chart_;
+    const chart::ElementCounts counts = chart::countElements(c);
+    static_cast<ElementBars*>(elements_)->setCounts(counts);
+    QStringList lines{qs(chart::gridVoidLine(c)),
+                      QStringLiteral("五行 ") + qs(chart::elementLine(counts)),
+                      QStringLiteral("通変星 ") + qs(chart::groupLine(counts))};
+    const auto relations = chart::chartRelationTexts(c);
+    lines << (relations.empty() ? QStringLiteral("合・冲・刑・害 なし")
+                                : QStringLiteral("合・冲・刑・害"));
+    for (const auto& r : relations)
+        lines << QStringLiteral("　") + qs(r);
+    aids_->setText(lines.join(QLatin1Char('\n')));
+    selected_->setText(QStringLiteral("大運・年運のセルを選ぶと、四柱との関係を表示します"));
+
+    const chart::Today day = readingDay();
+    months_->clearContents();
+    try {
+        const auto rows = chart::monthLuck(c, day.year, day);
+        for (int k = 0; k < 12; ++k) {
+            const chart::MonthRow& m = rows[static_cast<size_t>(k)];
+            setCell(months_, k, 0,
+                    qs(std::u16string(chart::branchName(m.branch))) + QStringLiteral("月"),
+                    m.current);
+            const auto cells = chart::monthCells(m);
+            for (int col = 0; col < 5; ++col)
+                setCell(months_, k, col + 1, qs(cells[static_cast<size_t>(col)]), m.current);
+        }
+        months_->resizeColumnsToContents();
+    } catch (const chart::ChartError& e) {
+        setCell(months_, 0, 0, QString::fromUtf8(e.what()));
+    }
+}
+
+void ChartWindow::showSelectedRelations(const QString& name, int32_t pillar) {
+    if (!chart_) return;
+    const auto found = chart::pillarRelationTexts(*chart_, name.toStdU16String(), pillar);
+    QStringList lines{name + QLatin1Char(' ') + qs(std::u16string(ruvo::sexagenaryName(pillar))) +
+                      QStringLiteral(" と四柱") +
+                      (found.empty() ? QStringLiteral(": なし") : QString())};
+    for (const auto& r : found)
+        lines << QStringLiteral("　") + qs(r);
+    selected_->setText(lines.join(QLatin1Char('\n')));
 }
 
 void ChartWindow::changeEvent(QEvent* event) {

@@ -80,6 +80,8 @@ private:
     void connectEvents();
     void refresh();
     void showChart();
+    void showAids();
+    void showSelectedRelations(const QString& name, int32_t pillar);
     void clearChart(const QString& message);
     void copyChart();
     void printChart();
@@ -108,6 +110,10 @@ private:
     QLabel* luckLine_ = nullptr;
     QTableWidget* luck_ = nullptr;
     QTableWidget* years_ = nullptr;
+    QTableWidget* months_ = nullptr;
+    QWidget* elements_ = nullptr; // the 五行 bars
+    QLabel* aids_ = nullptr;      // 空亡 of the grid, counts, relations among the pillars
+    QLabel* selected_ = nullptr;  // relations of the selected 大運 or 年運 with the pillars
     QLabel* message_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* addPerson_ = nullptr;
@@ -117,6 +123,9 @@ private:
     QActionGroup* hiddenCount_ = nullptr;
     QActionGroup* ageRounding_ = nullptr;
     QAction* summerFix_ = nullptr;
+    QActionGroup* elementCounting_ = nullptr;
+    QAction* showBreak_ = nullptr;
+    QAction* showStemClash_ = nullptr;
 };
 
 } // namespace ruvo

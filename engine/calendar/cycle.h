@@ -38,6 +38,35 @@ static_assert(stemOf(43) == 2 && branchOf(43) == 6); // 丙午
 static_assert(stemOf(0) == 9 && branchOf(-1) == 10); // 癸亥 and 壬戌, one and two steps before 甲子
 static_assert(pillarStep(1, -1) == 60 && pillarStep(60, 1) == 1);
 
+// The five elements (五行) in the order each feeds the next (相生): 木 火 土 金 水. Each
+// overcomes (相剋) the one two places ahead.
+enum class Element { Wood, Fire, Earth, Metal, Water };
+inline constexpr int ElementCount = 5;
+// The element of a stem: two stems, yang then yin, to each element in the feeding order.
+constexpr Element stemElement(int stem) {
+    return stem < 0 || stem > 9 ? throw std::out_of_range("stem") : static_cast<Element>(stem / 2);
+}
+// The element of each branch 子 .. 亥: the four 土 branches close the seasons.
+inline constexpr std::array<Element, 12> BranchElements{
+    Element::Water, Element::Earth, Element::Wood,  Element::Wood,  Element::Earth, Element::Fire,
+    Element::Fire,  Element::Earth, Element::Metal, Element::Metal, Element::Earth, Element::Water};
+constexpr Element branchElement(int branch) {
+    return BranchElements.at(static_cast<size_t>(branch));
+}
+// The element fed by e (相生) and the one e overcomes (相剋).
+constexpr Element feeds(Element e) {
+    return static_cast<Element>((static_cast<int>(e) + 1) % ElementCount);
+}
+constexpr Element overcomes(Element e) {
+    return static_cast<Element>((static_cast<int>(e) + 2) % ElementCount);
+}
+// Each season's three branches share the element of its middle one (寅卯辰 木 …), and 子 is 水.
+static_assert(branchElement(0) == Element::Water && branchElement(3) == Element::Wood &&
+              branchElement(6) == Element::Fire && branchElement(9) == Element::Metal);
+static_assert(stemElement(0) == Element::Wood && stemElement(9) == Element::Water);
+// "木" .. "水".
+std::u16string_view elementName(Element e);
+
 std::u16string_view stemName(int stem);     // "甲" .. "癸"
 std::u16string_view branchName(int branch); // "子" .. "亥"
 // The name of pillar n (1 甲子 .. 60 癸亥), "" outside.
@@ -183,6 +212,10 @@ template <typename T> inline size_t checked(T n, size_t size) {
 
 } // namespace cycle_tables
 
+inline std::u16string_view elementName(Element e) {
+    constexpr std::u16string_view kNames = u"木火土金水";
+    return kNames.substr(cycle_tables::checked(static_cast<int>(e), kNames.size()), 1);
+}
 inline std::u16string_view stemName(int stem) {
     return cycle_tables::kStems.substr(cycle_tables::checked(stem, cycle_tables::kStems.size()), 1);
 }

@@ -84,6 +84,9 @@ enum class HiddenCount {
     ElapsedTime,  // the exact time since the 節 moment
     MainOnly,     // always the main stem
 };
+// What the 五行 count takes for a branch: the branch's own element, or the element of its chosen
+// hidden stem (蔵干).
+enum class ElementCounting { Branch, HiddenStem };
 // Rounding of the starting age of the luck pillars.
 enum class AgeRounding { Nearest, Down, Up };
 
@@ -94,6 +97,9 @@ struct Settings {
     bool summerTimeFix = false; // subtract the hour of Japan's 1948–51 summer time
     HiddenCount hiddenCount = HiddenCount::CalendarDays;
     AgeRounding ageRounding = AgeRounding::Nearest;
+    ElementCounting elementCounting = ElementCounting::Branch;
+    bool showBreak = false;     // list 破 among the relations
+    bool showStemClash = false; // list 天干の冲 among the relations
     bool operator==(const Settings&) const = default;
 };
 

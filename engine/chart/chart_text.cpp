@@ -2,6 +2,7 @@
 
 #include "chart_boundary.h"
 #include "numbers.h"
+#include "reading_aids.h"
 
 namespace ruvo::chart {
 
@@ -195,6 +196,25 @@ std::pair<int32_t, int32_t> yearRange(const Chart& c, const Today& today) {
     return {from, std::max(from, today.year + 10)};
 }
 
+std::u16string monthText(const Chart& c, const Today& today) {
+    std::u16string t = u"月運 (" + num(today.year) + u")\n";
+    std::array<MonthRow, 12> rows;
+    try {
+        rows = monthLuck(c, today.year, today);
+    } catch (const ChartError&) {
+        return t + u"この年の節入りは計算できません\n";
+    }
+    t += u"現在\t月\t節入り\t干支\t通変星\t十二運\t空亡\n";
+    for (const MonthRow& m : rows) {
+        if (m.current) t += u"▶";
+        t += u"\t" + std::u16string(branchName(m.branch)) + u"月";
+        for (const auto& cell : monthCells(m))
+            t += u"\t" + cell;
+        t += u"\n";
+    }
+    return t;
+}
+
 std::u16string chartText(const Chart& c, const Today& today) {
     std::u16string t = u"命式\n";
     for (const auto& line : headerLines(c))
@@ -214,14 +234,23 @@ std::u16string chartText(const Chart& c, const Today& today) {
         t += u"\n";
     }
     t += voidLine(c) + u"\n";
+    t += gridVoidLine(c) + u"\n";
+    const ElementCounts counts = countElements(c);
+    t += u"五行 " + elementLine(counts) + u"\n";
+    t += u"通変星 " + groupLine(counts) + u"\n";
+    const auto relations = chartRelationTexts(c);
+    t += u"合・冲・刑・害" + std::u16string(relations.empty() ? u" なし" : u"") + u"\n";
+    for (const auto& r : relations)
+        t += u"\t" + r + u"\n";
     t += u"大運 " + luckLine(c) + u"\n";
     const int dayStem = stemOf(c.columns[DayCol].pillar);
     auto stars = [&](int32_t p) {
         return pillarName(p) + u"\t" + std::u16string(tenGodName(tenGod(dayStem, stemOf(p)))) +
-               u"\t" + std::u16string(stageName(stage(dayStem, branchOf(p))));
+               u"\t" + std::u16string(stageName(stage(dayStem, branchOf(p)))) + u"\t" +
+               (isVoidBranch(c.columns[DayCol].pillar, branchOf(p)) ? u"空亡" : u"");
     };
     if (c.hasLuck) {
-        t += u"現在\t年齢\t開始年\t終了年\t干支\t通変星\t十二運\n";
+        t += u"現在\t年齢\t開始年\t終了年\t干支\t通変星\t十二運\t空亡\n";
         const int current = currentLuck(c, today);
         for (int k = 0; k < 10; ++k) {
             const LuckPillar& l = c.luck.at(static_cast<size_t>(k));
@@ -237,7 +266,7 @@ std::u16string chartText(const Chart& c, const Today& today) {
         }
     }
     t += u"年運 (鑑定年 " + num(today.year) + u")\n";
-    t += u"現在\t西暦\t年齢\t干支\t通変星\t十二運\n";
+    t += u"現在\t西暦\t年齢\t干支\t通変星\t十二運\t空亡\n";
     const auto [from, to] = yearRange(c, today);
     for (int32_t y = from; y <= to; ++y) {
         if (y == today.year) t += u"▶";
@@ -249,17 +278,19 @@ std::u16string chartText(const Chart& c, const Today& today) {
         t += stars(yearIndex(y));
         t += u"\n";
     }
+    t += monthText(c, today);
     return t;
 }
 
 std::u16string tsvHeader() {
     return u"year\tmonth\tday\thour\ttsuhen\tzokan\tzokan_tsuhen\tunsei\tnayin\tkuubou_day\t"
-           u"kuubou_year\tdirection\tritsuun_days\tritsuun\tdayun\tsetsuiri\tnext_setsuiri";
+           u"kuubou_year\tdirection\tritsuun_days\tritsuun\tdayun\tsetsuiri\tnext_setsuiri\t"
+           u"gogyou\tgroups\trelations";
 }
 
 std::u16string tsvRow(const Chart& c) {
     std::vector<std::u16string> f;
-    f.reserve(17);
+    f.reserve(20);
     for (int col : kTsvOrder) {
         f.push_back(c.columns.at(static_cast<size_t>(col)).present
                         ? pillarName(c.columns.at(static_cast<size_t>(col)).pillar)
@@ -294,7 +325,36 @@ std::u16string tsvRow(const Chart& c) {
     }
     f.push_back(momentText(c.term.jst, true));
     f.push_back(momentText(c.nextTerm.jst, true));
+    const ElementCounts e = countElements(c);
+    std::vector<std::u16string> counts, groups;
+    for (int k = 0; k < 5; ++k) {
+        counts.push_back(num(e.elements[static_cast<size_t>(k)]));
+        groups.push_back(num(e.groups[static_cast<size_t>(k)]));
+    }
+    f.push_back(join(counts, u"/"));
+    f.push_back(join(groups, u"/"));
+    f.push_back(join(chartRelationTexts(c), u" / "));
     return join(f, u"\t");
+}
+
+} // namespace ruvo::chart
+
+namespace ruvo::chart {
+
+std::u16string monthTsvHeader() {
+    return u"month\tsetsuiri\tpillar\ttsuhen\tunsei\tkuubou\tcurrent";
+}
+
+std::vector<std::u16string> monthTsvRows(const Chart& c, int32_t year, const Today& today) {
+    std::vector<std::u16string> out;
+    for (const MonthRow& m : monthLuck(c, year, today)) {
+        std::u16string row = std::u16string(branchName(m.branch));
+        for (const auto& cell : monthCells(m))
+            row += u"\t" + cell;
+        row += m.current ? u"\t▶" : u"\t";
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 } // namespace ruvo::chart

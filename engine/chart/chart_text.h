@@ -48,6 +48,14 @@ std::pair<int32_t, int32_t> yearRange(const Chart& c, const Today& today);
 // in their cells and the current-row mark ▶ in a column of its own.
 std::u16string chartText(const Chart& c, const Today& today);
 
+// The 月運 block of the copied text: the reading day's year, twelve rows from the 寅 month,
+// the current one marked.
+std::u16string monthText(const Chart& c, const Today& today);
+// The tab-separated 月運 of a year: a header row and twelve rows (no line ends); the rows throw
+// ChartError when the year's 節 are out of reach.
+std::u16string monthTsvHeader();
+std::vector<std::u16string> monthTsvRows(const Chart& c, int32_t year, const Today& today);
+
 // The tab-separated header row and one chart's row (no line end).
 std::u16string tsvHeader();
 std::u16string tsvRow(const Chart& c);
