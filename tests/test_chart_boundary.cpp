@@ -249,7 +249,8 @@ void TestChartBoundary::copiedBlocks() {
         }
         return cells;
     };
-    const auto luck = block(QStringLiteral("現在\t年齢\t開始年\t終了年\t干支\t通変星\t十二運\t空亡"));
+    const auto luck =
+        block(QStringLiteral("現在\t年齢\t開始年\t終了年\t干支\t通変星\t十二運\t空亡"));
     QCOMPARE(luck.size(), 10);
     const auto years = block(QStringLiteral("現在\t西暦\t年齢\t干支\t通変星\t十二運\t空亡"));
     QCOMPARE(years.size(), 16);
