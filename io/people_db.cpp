@@ -349,7 +349,8 @@ std::vector<Person> PeopleDb::people(const std::vector<qint64>& ids) {
     QHash<qint64, Person> byId;
     while (q.next()) {
         Person p = personFromRow(q);
-        byId.insert(p.id, std::move(p));
+        const qint64 id = p.id;
+        byId.emplace(id, std::move(p));
     }
     if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
     out.reserve(ids.size());
