@@ -178,7 +178,7 @@ void TestPeopleDb::refusesPeopleWithoutNameOrDate() {
 void TestPeopleDb::opensVersionOneFile() {
     const QString path = dir_.filePath(QStringLiteral("v1.db"));
     {
-        QFile sql(QStringLiteral(RUVO_PEOPLE_V1_SQL));
+        QFile sql(QStringLiteral(":/people_v1.sql"));
         QVERIFY(sql.open(QIODevice::ReadOnly));
         const QString script = QString::fromUtf8(sql.readAll());
         RawConnection raw(path);
