@@ -207,9 +207,15 @@ std::u16string monthText(const Chart& c, const Today& today) {
     t += u"現在\t月\t節入り\t干支\t通変星\t十二運\t空亡\n";
     for (const MonthRow& m : rows) {
         if (m.current) t += u"▶";
-        t += u"\t" + std::u16string(branchName(m.branch)) + u"月";
-        for (const auto& cell : monthCells(m))
-            t += u"\t" + cell;
+        // Appended piece by piece: GCC 12's Release build misreads the string sums as an
+        // overlapping copy (-Wrestrict).
+        t += u'\t';
+        t += branchName(m.branch);
+        t += u'月';
+        for (const auto& cell : monthCells(m)) {
+            t += u'\t';
+            t += cell;
+        }
         t += u"\n";
     }
     return t;

@@ -377,9 +377,16 @@ std::u16string relationText(const Relation& r, std::span<const Place> places) {
         t += r.onStems ? u"干" : u"支";
         chars += r.onStems ? stemName(stemOf(p.pillar)) : branchName(branchOf(p.pillar));
     }
-    t += u" (" + chars;
-    if (!r.note.empty()) t += u" " + std::u16string(r.note);
-    return t + u")";
+    // Appended piece by piece: GCC 12's Release build misreads the string sums as an
+    // overlapping copy (-Wrestrict).
+    t += u" (";
+    t += chars;
+    if (!r.note.empty()) {
+        t += u' ';
+        t += r.note;
+    }
+    t += u')';
+    return t;
 }
 
 std::vector<std::u16string> chartRelationTexts(const Chart& c) {
