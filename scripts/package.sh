@@ -46,7 +46,7 @@ file "$unpacked/usr/libexec/ruvo/ruvo" | grep -q ", stripped" ||
   { echo "package: the program is not stripped" >&2; exit 1; }
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)" = /etc/ruvo/RUVO.INI ] ||
   { echo "package: /etc/ruvo/RUVO.INI is not the one conffile" >&2; exit 1; }
-for dep in tzdata xdg-utils fonts-ipafont-gothic libqt6widgets6; do
+for dep in tzdata xdg-utils fonts-ipafont-gothic libqt6widgets6 libqt6sql6-sqlite; do
   dpkg-deb -f "$deb" Depends | grep -q "$dep" || { echo "package: no dependency on $dep" >&2; exit 1; }
 done
 
