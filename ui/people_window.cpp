@@ -187,7 +187,12 @@ PeopleWindow::PeopleWindow(const QString& path, QWidget* parent)
 }
 
 PeopleWindow::~PeopleWindow() {
-    if (builder_ != nullptr) builder_->wait(); // it reads the file through its own connection
+    // It reads the file through its own connection; a builder whose end this window did not see
+    // is deleted here.
+    if (builder_ != nullptr) {
+        builder_->wait();
+        delete builder_;
+    }
 }
 
 void PeopleWindow::rebuildIndex() {
@@ -208,7 +213,8 @@ void PeopleWindow::rebuildIndex() {
         }
     });
     connect(builder_, &QThread::finished, this, [this, generation, made] {
-        builder_->deleteLater();
+        builder_->wait(); // finished is sent just before the thread returns
+        delete builder_;
         builder_ = nullptr;
         if (rebuildWanted_) {
             rebuildWanted_ = false;
