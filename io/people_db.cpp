@@ -230,17 +230,12 @@ void PeopleDb::migrate() {
                 .arg(nativePath(path_)));
     }
     for (int v = version; v < kPeopleSchemaVersion; ++v) {
-        begin();
-        try {
+        inTransaction([&] {
             for (const char* statement : kMigrations[static_cast<std::size_t>(v)]) {
                 exec(QString::fromUtf8(statement));
             }
             exec(QStringLiteral("PRAGMA user_version = %1").arg(v + 1));
-            commit();
-        } catch (...) {
-            rollback();
-            throw;
-        }
+        });
     }
 }
 
@@ -425,35 +420,25 @@ void PeopleDb::addMany(const std::vector<Person>& people,
         const QString problem = personProblem(p);
         if (!problem.isEmpty()) throw PeopleError(problem);
     }
-    begin();
-    try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        if (!q.prepare(
-                QStringLiteral("INSERT INTO person (name, kana, birth_date, birth_time, sex, "
-                               "birthplace, longitude, note, last_opened) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
-            fail(q.lastError(), QStringLiteral("変更できません"));
-        }
+    inTransaction([&] {
+        QSqlQuery q =
+            prepare(QStringLiteral("INSERT INTO person (name, kana, birth_date, birth_time, sex, "
+                                   "birthplace, longitude, note, last_opened) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         std::size_t n = 0;
         for (const Person& p : people) {
             bindPerson(q, p);
             if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
             if (progress) progress(++n);
         }
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
 }
 
 void PeopleDb::update(const Person& p) {
     const QString problem = personProblem(p);
     if (!problem.isEmpty()) throw PeopleError(problem);
-    begin();
-    try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(
+    inTransaction([&] {
+        QSqlQuery q = prepare(
             QStringLiteral("UPDATE person SET name = ?, kana = ?, birth_date = ?, "
                            "birth_time = ?, sex = ?, birthplace = ?, longitude = ?, note = ?, "
                            "last_opened = ? WHERE id = ?"));
@@ -462,20 +447,31 @@ void PeopleDb::update(const Person& p) {
         if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
         if (q.numRowsAffected() != 1)
             throw PeopleError(QStringLiteral("この人は名簿にもういません"));
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
 }
 
 void PeopleDb::remove(qint64 id) {
+    change(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
+}
+
+void PeopleDb::markOpened(qint64 id, const QDateTime& when) {
+    change(QStringLiteral("UPDATE person SET last_opened = ? WHERE id = ?"),
+           {when.toUTC().toString(Qt::ISODate), id});
+}
+
+void PeopleDb::change(const QString& sql, const QVariantList& values) {
+    inTransaction([&] {
+        QSqlQuery q = prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
+    });
+}
+
+void PeopleDb::inTransaction(const std::function<void()>& work) {
     begin();
     try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(QStringLiteral("DELETE FROM person WHERE id = ?"));
-        q.addBindValue(id);
-        if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
+        work();
         commit();
     } catch (...) {
         rollback();
@@ -483,19 +479,10 @@ void PeopleDb::remove(qint64 id) {
     }
 }
 
-void PeopleDb::markOpened(qint64 id, const QDateTime& when) {
-    begin();
-    try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(QStringLiteral("UPDATE person SET last_opened = ? WHERE id = ?"));
-        q.addBindValue(when.toUTC().toString(Qt::ISODate));
-        q.addBindValue(id);
-        if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+QSqlQuery PeopleDb::prepare(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.prepare(sql)) fail(q.lastError(), QStringLiteral("変更できません"));
+    return q;
 }
 
 void PeopleDb::backup(const QString& target) {

@@ -13,12 +13,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace ruvo {
 
@@ -106,6 +108,11 @@ private:
     void begin();
     void commit();
     void rollback();
+    // Runs work between begin() and commit(); anything it throws rolls the change back.
+    void inTransaction(const std::function<void()>& work);
+    // One statement with its values, as a change of its own.
+    void change(const QString& sql, const QVariantList& values);
+    QSqlQuery prepare(const QString& sql);
     [[noreturn]] void fail(const QSqlError& e, const QString& doing);
 
     QString path_;
