@@ -1,8 +1,11 @@
 #include "people_window.h"
 
+#include "errors.h"
+#include "file_io.h"
 #include "fonts.h"
 #include "prefectures.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -19,7 +22,9 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cmath>
+#include <new>
 
 namespace ruvo {
 
@@ -165,7 +170,93 @@ void PersonDialog::accept() {
     if (person()) QDialog::accept();
 }
 
+// ---- ImportProblemsDialog ----
+
+ImportProblemsDialog::ImportProblemsDialog(const QString& file,
+                                           const std::vector<CsvRowProblem>& problems,
+                                           std::size_t goodRows, bool headerBad, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("名簿のインポート"));
+    setObjectName(QStringLiteral("ImportProblemsDialog"));
+    const bool canImport = !headerBad && goodRows > 0;
+    auto* summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("ImportProblemSummary"));
+    summary->setWordWrap(true);
+    summary->setText(
+        headerBad ? QStringLiteral("%1 の 1 行目 (列名) が正しくないので、取り込めません。")
+                        .arg(QDir::toNativeSeparators(file))
+        : canImport ? QStringLiteral("%1 に正しくない行が %2 あります。正しい行 (%3 人) だけを"
+                                     "取り込むか、何も取り込まないかを選んでください。")
+                          .arg(QDir::toNativeSeparators(file))
+                          .arg(problems.size())
+                          .arg(goodRows)
+                    : QStringLiteral("%1 に正しい行がありません (正しくない行 %2)。")
+                          .arg(QDir::toNativeSeparators(file))
+                          .arg(problems.size()));
+    // Plain text: every row however many, and the user can copy the list to fix the file.
+    QString lines;
+    for (const CsvRowProblem& p : problems)
+        lines += QStringLiteral("%1 行目: %2\n").arg(p.line).arg(p.reason);
+    auto* list = new QPlainTextEdit(this);
+    list->setObjectName(QStringLiteral("ImportProblemRows"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setPlainText(lines);
+    list->setMinimumSize(520, 200);
+
+    auto* buttons = new QDialogButtonBox(this);
+    if (canImport) {
+        auto* good = buttons->addButton(QStringLiteral("正しい行だけ取り込む"),
+                                        QDialogButtonBox::AcceptRole);
+        good->setObjectName(QStringLiteral("BImportGoodRows"));
+        auto* none =
+            buttons->addButton(QStringLiteral("取り込まない"), QDialogButtonBox::RejectRole);
+        none->setObjectName(QStringLiteral("BImportNothing"));
+        none->setDefault(true); // Enter imports nothing
+    } else {
+        auto* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+        close->setObjectName(QStringLiteral("BImportNothing"));
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+}
+
 // ---- PeopleWindow ----
+
+// One import: read and parse in a worker thread; written through the worker's own connection to
+// the list (a connection is used only by the thread that made it).
+struct PeopleWindow::ImportJob {
+    QString file;
+    QString listPath;
+    bool skipBad = false;
+    QByteArray bytes;       // kept for a second run with skipBad
+    CsvImportResult result; // of the last run
+    QString error;          // a failure of the last run: nothing imported
+    std::atomic<std::size_t> written{0};
+
+    void run() {
+        error.clear();
+        try {
+            if (bytes.isNull()) bytes = readWholeFile(file, kMaxPeopleCsvBytes);
+            PeopleDb db(listPath);
+            result = importPeopleCsv(db, bytes, skipBad, [this](std::size_t n) { written = n; });
+        } catch (const RuvoError& e) {
+            error = QStringLiteral("インポートできません: %1: %2")
+                        .arg(QDir::toNativeSeparators(file),
+                             QString::fromStdU16String(errorText(e.number())));
+        } catch (const PeopleError& e) {
+            error = e.message();
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("インポートできません: %1: %2")
+                        .arg(QDir::toNativeSeparators(file),
+                             QString::fromStdU16String(errorText(err::OutOfMemory)));
+        }
+    }
+};
 
 PeopleWindow::PeopleWindow(const QString& path, QWidget* parent)
     : QMainWindow(parent), path_(path) {
@@ -178,6 +269,22 @@ PeopleWindow::PeopleWindow(const QString& path, QWidget* parent)
                                             QStringLiteral("people-backup.db"),
                                             QStringLiteral("名簿 (*.db)"));
     };
+    chooseExport_ = [this]() -> std::optional<ExportTarget> {
+        const QString utf8 = QStringLiteral("CSV UTF-8 (*.csv)");
+        const QString cp932 = QStringLiteral("CSV Shift_JIS・CP932 (表計算ソフト用) (*.csv)");
+        QString filter = utf8;
+        const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("名簿のエクスポート"), QStringLiteral("名簿.csv"),
+            utf8 + QStringLiteral(";;") + cp932, &filter);
+        if (path.isEmpty()) return std::nullopt;
+        return ExportTarget{path, filter == cp932 ? CsvEncoding::Cp932 : CsvEncoding::Utf8};
+    };
+    chooseImport_ = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("名簿のインポート"), QString(),
+                                            QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
+    };
+    importProgress_.setInterval(100);
+    connect(&importProgress_, &QTimer::timeout, this, [this] { showImportProgress(); });
     confirm_ = [this](const QString& text) {
         return QMessageBox::question(this, QStringLiteral("名簿"), text,
                                      QMessageBox::Yes | QMessageBox::No,
@@ -187,11 +294,14 @@ PeopleWindow::PeopleWindow(const QString& path, QWidget* parent)
 }
 
 PeopleWindow::~PeopleWindow() {
-    // It reads the file through its own connection; a builder whose end this window did not see
-    // is deleted here.
-    if (builder_ != nullptr) {
-        builder_->wait();
-        delete builder_;
+    // Each reads or writes the file through its own connection; a thread whose end this window
+    // did not see is deleted here. An import runs to its end (or to its rollback), so what the
+    // user asked for is either in the list or not at all.
+    for (QThread* t : {builder_, importer_}) {
+        if (t != nullptr) {
+            t->wait();
+            delete t;
+        }
     }
 }
 
@@ -285,6 +395,8 @@ void PeopleWindow::createControls() {
     edit_ = button(QStringLiteral("BPeopleEdit"), QStringLiteral("編集…"));
     remove_ = button(QStringLiteral("BPeopleRemove"), QStringLiteral("削除…"));
     bottom->addStretch(1);
+    import_ = button(QStringLiteral("BPeopleImport"), QStringLiteral("インポート…"));
+    export_ = button(QStringLiteral("BPeopleExport"), QStringLiteral("エクスポート…"));
     backup_ = button(QStringLiteral("BPeopleBackup"), QStringLiteral("バックアップ…"));
     close_ = button(QStringLiteral("BPeopleClose"), QStringLiteral("閉じる"));
     layout->addLayout(bottom);
@@ -301,6 +413,8 @@ void PeopleWindow::createControls() {
     connect(edit_, &QPushButton::clicked, this, [this] { editSelected(); });
     connect(remove_, &QPushButton::clicked, this, [this] { removeSelected(); });
     connect(backup_, &QPushButton::clicked, this, [this] { backup(); });
+    connect(import_, &QPushButton::clicked, this, [this] { importChosen(); });
+    connect(export_, &QPushButton::clicked, this, [this] { exportChosen(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     updateButtons();
 }
@@ -403,13 +517,16 @@ std::optional<Person> PeopleWindow::selected() const {
 
 void PeopleWindow::updateButtons() {
     const bool open = db_ != nullptr;
-    const bool writable = open && !db_->readOnly();
+    // While an import writes, the other changes would wait for its lock.
+    const bool writable = open && !db_->readOnly() && importer_ == nullptr;
     const bool chosen = selected().has_value();
     open_->setEnabled(chosen);
     add_->setEnabled(writable);
     edit_->setEnabled(writable && chosen);
     remove_->setEnabled(writable && chosen);
     backup_->setEnabled(open);
+    import_->setEnabled(writable);
+    export_->setEnabled(open);
 }
 
 void PeopleWindow::showMessage(const QString& text) {
@@ -425,7 +542,9 @@ void PeopleWindow::openSelected() {
     if (!p || !db_) return;
     Person opened = *p;
     opened.lastOpened = QDateTime::currentDateTimeUtc();
-    if (!db_->readOnly()) {
+    if (importer_ != nullptr) {
+        openedDuringImport_.emplace_back(opened.id, opened.lastOpened); // written after it
+    } else if (!db_->readOnly()) {
         try {
             db_->markOpened(opened.id, opened.lastOpened);
         } catch (const PeopleError& e) {
@@ -501,6 +620,113 @@ void PeopleWindow::backup() {
     } catch (const PeopleError& e) {
         showMessage(e.message());
     }
+}
+
+void PeopleWindow::exportChosen() {
+    if (!db_) return;
+    const std::optional<ExportTarget> target = chooseExport_();
+    if (target && !target->path.isEmpty()) exportList(target->path, target->encoding);
+}
+
+bool PeopleWindow::exportList(const QString& path, CsvEncoding encoding) {
+    if (!openList()) return false;
+    const QString where = QDir::toNativeSeparators(path);
+    try {
+        const std::vector<Person> people = db_->all();
+        writeWholeFile(path, writePeopleCsv(people, encoding));
+        showMessage(QStringLiteral("%1 人を書き出しました (%2): %3")
+                        .arg(people.size())
+                        .arg(encoding == CsvEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                           : QStringLiteral("CP932"))
+                        .arg(where));
+        return true;
+    } catch (const RuvoError& e) {
+        showMessage(QStringLiteral("エクスポートできません: %1: %2")
+                        .arg(where, QString::fromStdU16String(errorText(e.number()))));
+    } catch (const PeopleError& e) {
+        showMessage(e.message());
+    }
+    return false;
+}
+
+void PeopleWindow::importChosen() {
+    if (!db_ || db_->readOnly() || importer_ != nullptr) return;
+    const QString path = chooseImport_();
+    if (!path.isEmpty()) importList(path);
+}
+
+void PeopleWindow::importList(const QString& path) {
+    if (!openList() || db_->readOnly() || importer_ != nullptr) return;
+    auto job = std::make_shared<ImportJob>();
+    job->file = path;
+    job->listPath = path_;
+    startImport(std::move(job));
+}
+
+void PeopleWindow::startImport(std::shared_ptr<ImportJob> job) {
+    job->written = 0;
+    importJob_ = job;
+    importer_ = QThread::create([job] { job->run(); });
+    connect(importer_, &QThread::finished, this, [this, job] {
+        importer_->wait(); // finished is sent just before the thread returns
+        delete importer_;
+        importer_ = nullptr;
+        importProgress_.stop();
+        importEnded(job);
+    });
+    importProgress_.start();
+    updateButtons();
+    showImportProgress();
+    importer_->start();
+}
+
+void PeopleWindow::showImportProgress() {
+    if (!importJob_) return;
+    const std::size_t n = importJob_->written;
+    showMessage(
+        n == 0 ? QStringLiteral("インポート中: %1").arg(QDir::toNativeSeparators(importJob_->file))
+               : QStringLiteral("インポート中: %1 人目").arg(n));
+}
+
+void PeopleWindow::importEnded(const std::shared_ptr<ImportJob>& job) {
+    importJob_.reset();
+    // The people opened while the import held the list's lock get their date now.
+    for (const auto& [id, when] : std::exchange(openedDuringImport_, {})) {
+        try {
+            db_->markOpened(id, when);
+        } catch (const PeopleError&) {
+            // The chart opened all the same; the date is only a convenience.
+        }
+    }
+    updateButtons();
+    const CsvImportResult& r = job->result;
+    if (!job->error.isEmpty()) {
+        showMessage(job->error);
+        return;
+    }
+    if (r.imported > 0 || r.problems.empty()) {
+        rebuildIndex();
+        refresh();
+        showMessage(r.problems.empty()
+                        ? QStringLiteral("%1 人を名簿に加えました: %2")
+                              .arg(r.imported)
+                              .arg(QDir::toNativeSeparators(job->file))
+                        : QStringLiteral("%1 人を名簿に加えました (正しくない %2 行を除く): %3")
+                              .arg(r.imported)
+                              .arg(r.problems.size())
+                              .arg(QDir::toNativeSeparators(job->file)));
+        return;
+    }
+    const bool headerBad = r.problems.front().line == 1;
+    ImportProblemsDialog dialog(job->file, r.problems, r.good, headerBad, this);
+    if (dialog.exec() == QDialog::Accepted && !headerBad && r.good > 0) {
+        job->skipBad = true;
+        startImport(job);
+        return;
+    }
+    showMessage(QStringLiteral("正しくない行が %1 あるので、何も取り込んでいません: %2")
+                    .arg(r.problems.size())
+                    .arg(QDir::toNativeSeparators(job->file)));
 }
 
 } // namespace ruvo

@@ -5,16 +5,21 @@
 //   開く / double-click / Enter ──> personOpened(person) ──> main window and 命式
 //   追加 / 編集 ──> PersonDialog ──> PeopleDb::add / update;  削除 ──> confirmation ──> remove
 //   バックアップ ──> PeopleDb::backup (a consistent copy by SQLite)
+//   エクスポート ──> file and encoding ──> writePeopleCsv ──> writeWholeFile
+//   インポート ──> file ──> (worker thread: read, parse, PeopleDb::addMany through its own
+//                 connection) ──> bad rows? ImportProblemsDialog: 正しい行だけ / nothing
 //
 // The list's file is opened when the window is first shown, never at the program's start. Every
 // failure of the list is shown in the window's message line.
 #pragma once
 
+#include "people_csv.h"
 #include "people_db.h"
 #include "people_index.h"
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +61,15 @@ private:
     QLabel* problem_ = nullptr;
 };
 
+// The bad rows of a CSV file, each with its line and reason. Accepting it imports the good rows
+// (when there are any and the header was good); rejecting it imports nothing.
+class ImportProblemsDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportProblemsDialog(const QString& file, const std::vector<CsvRowProblem>& problems,
+                         std::size_t goodRows, bool headerBad, QWidget* parent = nullptr);
+};
+
 class PeopleWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -81,6 +95,25 @@ public:
     void setBackupTargetChooser(std::function<QString()> chooser) {
         chooseBackup_ = std::move(chooser);
     }
+    // Where 「エクスポート…」 writes and in which encoding (nothing: cancelled); tests replace
+    // the file dialog.
+    struct ExportTarget {
+        QString path;
+        CsvEncoding encoding = CsvEncoding::Utf8;
+    };
+    void setExportTargetChooser(std::function<std::optional<ExportTarget>()> chooser) {
+        chooseExport_ = std::move(chooser);
+    }
+    // The file 「インポート…」 reads ("" = cancelled); tests replace the file dialog.
+    void setImportFileChooser(std::function<QString()> chooser) {
+        chooseImport_ = std::move(chooser);
+    }
+    // Writes the whole list to path as CSV; false (and the message shown) when it cannot.
+    bool exportList(const QString& path, CsvEncoding encoding);
+    // Starts importing the CSV file at path in the background; bad rows are shown in an
+    // ImportProblemsDialog when the file has been read. Nothing happens while an import runs.
+    void importList(const QString& path);
+    bool importing() const { return importer_ != nullptr; }
     // Asks yes or no; tests replace the message box.
     void setConfirmer(std::function<bool(const QString&)> confirm) {
         confirm_ = std::move(confirm);
@@ -104,6 +137,12 @@ private:
     void showMessage(const QString& text);
     void updateButtons();
     void rebuildIndex();
+    void exportChosen();
+    void importChosen();
+    struct ImportJob;
+    void startImport(std::shared_ptr<ImportJob> job);
+    void importEnded(const std::shared_ptr<ImportJob>& job);
+    void showImportProgress();
 
     QString path_;
     std::unique_ptr<PeopleDb> db_;
@@ -114,6 +153,12 @@ private:
     bool rebuildWanted_ = false;
     std::function<QString()> chooseBackup_;
     std::function<bool(const QString&)> confirm_;
+    std::function<std::optional<ExportTarget>()> chooseExport_;
+    std::function<QString()> chooseImport_;
+    QThread* importer_ = nullptr; // importing, when not nullptr
+    std::shared_ptr<ImportJob> importJob_;
+    QTimer importProgress_;
+    std::vector<std::pair<qint64, QDateTime>> openedDuringImport_;
 
     QLineEdit* search_ = nullptr;
     QLabel* count_ = nullptr;
@@ -124,6 +169,8 @@ private:
     QPushButton* edit_ = nullptr;
     QPushButton* remove_ = nullptr;
     QPushButton* backup_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QPushButton* export_ = nullptr;
     QPushButton* close_ = nullptr;
 };
 
