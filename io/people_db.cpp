@@ -359,18 +359,30 @@ std::vector<Person> PeopleDb::people(const std::vector<qint64>& ids) {
 std::vector<PeopleDb::SearchKey> PeopleDb::searchKeys() {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    if (!q.exec(
-            QStringLiteral("SELECT id, name, kana, birthplace, birth_date FROM person ORDER BY %1")
-                .arg(QLatin1String(kOrder)))) {
+    if (!q.exec(QStringLiteral("SELECT id, name, kana, birthplace, birth_date, birth_time, sex, "
+                               "last_opened FROM person ORDER BY %1")
+                    .arg(QLatin1String(kOrder)))) {
         fail(q.lastError(), QStringLiteral("読めません"));
     }
     std::vector<SearchKey> out;
     while (q.next()) {
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString()});
+                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                       q.value(6).toString(), q.value(7).toString()});
     }
     if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
     return out;
+}
+
+PeopleDb::SearchKey PeopleDb::searchKey(const Person& p) {
+    return {p.id,
+            p.name,
+            p.kana,
+            p.birthplace,
+            p.birthDate.toString(u"yyyy-MM-dd"),
+            p.birthTime ? p.birthTime->toString(u"HH:mm") : QString(),
+            sexCode(p.sex),
+            p.lastOpened.isValid() ? p.lastOpened.toUTC().toString(Qt::ISODate) : QString()};
 }
 
 std::vector<Person> PeopleDb::all() {

@@ -79,12 +79,14 @@ public:
     std::vector<Person> search(const QString& text, int limit);
     // The people of these ids, in the order given (ids no longer in the list are left out).
     std::vector<Person> people(const std::vector<qint64>& ids);
-    // What a search looks at, for every person, in the search's order.
+    // What a search looks at and the table shows, for every person, in the search's order:
+    // dates and times as stored (YYYY-MM-DD, HH:MM, ISO 8601 in UTC), sex as m, f or nothing.
     struct SearchKey {
         qint64 id = 0;
-        QString name, kana, birthplace, birthDate;
+        QString name, kana, birthplace, birthDate, birthTime, sex, lastOpened;
     };
     std::vector<SearchKey> searchKeys();
+    static SearchKey searchKey(const Person& p);
     std::vector<Person> all();
     std::optional<Person> person(qint64 id);
     qint64 count();

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     }
     PeopleWindow w(path);
     w.show();
-    w.findChild<QTableWidget*>(QStringLiteral("PeopleTable"))->selectRow(5);
+    w.findChild<QTableView*>(QStringLiteral("PeopleTable"))->selectRow(5);
     QTimer::singleShot(200, [&] {
         const bool ok = w.grab().save(QString::fromLocal8Bit(argv[1]));
         QApplication::exit(ok ? 0 : 1);

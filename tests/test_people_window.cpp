@@ -16,7 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <sys/stat.h>
 
 using namespace ruvo;
@@ -60,10 +60,16 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-QStringList shownNames(const PeopleWindow* p) {
+QString cell(const QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data().toString();
+}
+
+// The names in the table, as it shows them.
+QStringList shownNames(PeopleWindow* p) {
+    const auto* table = child<QTableView>(p, "PeopleTable");
     QStringList out;
-    for (const Person& person : p->shown())
-        out << person.name;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        out << cell(table, row, 0);
     return out;
 }
 
@@ -149,10 +155,10 @@ void TestPeopleWindow::addSearchOpenEditDelete() {
     search->clear();
     QTest::keyClicks(search, QStringLiteral("05-12"));
     QCOMPARE(shownNames(p), QStringList{QStringLiteral("山田 花子")});
-    auto* table = child<QTableWidget>(p, "PeopleTable");
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1984-05-12 23:30"));
-    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("女"));
-    QCOMPARE(table->item(0, 5)->text(), QString()); // never opened
+    auto* table = child<QTableView>(p, "PeopleTable");
+    QCOMPARE(cell(table, 0, 2), QStringLiteral("1984-05-12 23:30"));
+    QCOMPARE(cell(table, 0, 3), QStringLiteral("女"));
+    QCOMPARE(cell(table, 0, 5), QString()); // never opened
 
     // Enter in the search box opens the one found.
     QTest::keyClick(search, Qt::Key_Return);
@@ -166,7 +172,7 @@ void TestPeopleWindow::addSearchOpenEditDelete() {
     QCOMPARE(b.minute, 30);
     QCOMPARE(b.sex, chart::Sex::Female);
     QCOMPARE(chart->chart()->settings.longitude, 135.52); // 大阪府 from the built-in table
-    QVERIFY(!table->item(0, 5)->text().isEmpty());        // last opened
+    QVERIFY(!cell(table, 0, 5).isEmpty());                // last opened
     QVERIFY(p->list()->search(QStringLiteral("山田"), 1).at(0).lastOpened.isValid());
 
     // Edit: the selected person, fields kept unless changed.
@@ -224,7 +230,7 @@ void TestPeopleWindow::openingReplacesEverythingOfThePreviousPerson() {
     Window win;
     PeopleWindow* p = openList(win);
     QTRY_VERIFY(p->searchIndexReady()); // made once the list is open, with no change
-    auto* table = child<QTableWidget>(p, "PeopleTable");
+    auto* table = child<QTableView>(p, "PeopleTable");
     QCOMPARE(shownNames(p), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     table->selectRow(0);
     QTest::mouseClick(child<QPushButton>(p, "BPeopleOpen"), Qt::LeftButton);

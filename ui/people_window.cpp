@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "prefectures.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,12 +20,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace ruvo {
 
@@ -33,16 +35,8 @@ namespace {
 const QRegularExpression kDatePattern(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
 const QRegularExpression kTimePattern(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
 
-QString sexText(PersonSex s) {
-    switch (s) {
-    case PersonSex::Male:
-        return QStringLiteral("男");
-    case PersonSex::Female:
-        return QStringLiteral("女");
-    case PersonSex::None:
-        break;
-    }
-    return {};
+QString sexText(QStringView code) {
+    return code == u"m" ? QStringLiteral("男") : code == u"f" ? QStringLiteral("女") : QString();
 }
 
 QString birthText(const Person& p) {
@@ -52,6 +46,79 @@ QString birthText(const Person& p) {
 }
 
 } // namespace
+
+// ---- PeopleTableModel ----
+
+// The rows a search found, over the index they come from; a cell's text is made only when the
+// view draws it, so a search costs the same for 20 rows on screen as for 200.
+class PeopleTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void show(std::shared_ptr<const PeopleIndex> source, std::vector<PeopleIndex::Row> rows) {
+        beginResetModel();
+        source_ = std::move(source);
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    qint64 id(int row) const {
+        return row >= 0 && row < rowCount() ? source_->id(rows_[static_cast<std::size_t>(row)]) : 0;
+    }
+    int rowOf(qint64 id) const {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (source_->id(rows_[i]) == id) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 6;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+        const PeopleIndex::Row r = rows_[static_cast<std::size_t>(index.row())];
+        auto field = [&](PeopleIndex::Field f) { return source_->field(r, f); };
+        switch (index.column()) {
+        case 0:
+            return field(PeopleIndex::Name).toString();
+        case 1:
+            return field(PeopleIndex::Kana).toString();
+        case 2: {
+            QString t = field(PeopleIndex::BirthDate).toString();
+            if (!field(PeopleIndex::BirthTime).isEmpty()) {
+                t += u' ';
+                t += field(PeopleIndex::BirthTime);
+            }
+            return t;
+        }
+        case 3:
+            return sexText(field(PeopleIndex::Sex));
+        case 4:
+            return field(PeopleIndex::Birthplace).toString();
+        case 5: {
+            const QDateTime when =
+                QDateTime::fromString(field(PeopleIndex::LastOpened).toString(), Qt::ISODate);
+            return when.isValid() ? when.toLocalTime().toString(u"yyyy-MM-dd HH:mm") : QString();
+        }
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const QStringList names = {
+            QStringLiteral("名前"), QStringLiteral("よみ"),   QStringLiteral("生年月日 時刻"),
+            QStringLiteral("性別"), QStringLiteral("出生地"), QStringLiteral("最後に開いた日")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return names.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::shared_ptr<const PeopleIndex> source_ = std::make_shared<const PeopleIndex>();
+    std::vector<PeopleIndex::Row> rows_;
+};
 
 // ---- PersonDialog ----
 
@@ -359,11 +426,10 @@ void PeopleWindow::createControls() {
     top->addWidget(count_);
     layout->addLayout(top);
 
-    table_ = new QTableWidget(0, 6, surface);
+    table_ = new QTableView(surface);
     table_->setObjectName(QStringLiteral("PeopleTable"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("名前"), QStringLiteral("よみ"),
-                                       QStringLiteral("生年月日 時刻"), QStringLiteral("性別"),
-                                       QStringLiteral("出生地"), QStringLiteral("最後に開いた日")});
+    model_ = new PeopleTableModel(this);
+    table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -403,8 +469,9 @@ void PeopleWindow::createControls() {
     setCentralWidget(surface);
 
     connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { openSelected(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateButtons(); });
+    connect(table_, &QTableView::doubleClicked, this, [this] { openSelected(); });
     connect(open_, &QPushButton::clicked, this, [this] { openSelected(); });
     connect(add_, &QPushButton::clicked, this, [this] {
         Person draft;
@@ -429,9 +496,9 @@ bool PeopleWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == search_ && (key == Qt::Key_Down || enter) && table_->rowCount() > 0) {
+        if (watched == search_ && (key == Qt::Key_Down || enter) && model_->rowCount() > 0) {
             // From the search box: Down goes to the list, Enter opens the first (or chosen) one.
-            if (table_->currentRow() < 0) table_->selectRow(0);
+            if (selectedId() == 0) table_->selectRow(0);
             if (enter) {
                 openSelected();
             } else {
@@ -471,55 +538,80 @@ bool PeopleWindow::openList() {
 
 void PeopleWindow::refresh() {
     if (!db_) return;
-    const std::optional<Person> keep = selected();
-    try {
-        shown_ = index_ ? db_->people(index_->find(search_->text(), kShownPeople + 1))
-                        : db_->search(search_->text(), kShownPeople + 1);
-    } catch (const PeopleError& e) {
-        shown_.clear();
-        showMessage(e.message());
+    const qint64 keep = selectedId();
+    const QString text = search_->text().trimmed().toLower();
+    std::shared_ptr<const PeopleIndex> source = index_;
+    std::vector<PeopleIndex::Row> rows;
+    bool complete = false;
+    if (index_) {
+        // A text that contains the last one matches only rows the last one matched.
+        if (lastComplete_ && !lastText_.isEmpty() && text.contains(lastText_)) {
+            rows = index_->narrow(text, lastRows_);
+            complete = true;
+        } else {
+            rows = index_->find(text, kShownPeople + 1, &complete);
+        }
+    } else {
+        // Until the index is built, the file is searched; its people are shown the same way.
+        try {
+            std::vector<PeopleDb::SearchKey> keys;
+            for (const Person& p : db_->search(search_->text(), kShownPeople + 1))
+                keys.push_back(PeopleDb::searchKey(p));
+            source = std::make_shared<const PeopleIndex>(keys);
+            rows = source->find(QString(), keys.size());
+        } catch (const PeopleError& e) {
+            source = std::make_shared<const PeopleIndex>();
+            showMessage(e.message());
+        }
     }
-    const bool more = shown_.size() > std::size_t{kShownPeople};
-    if (more) shown_.resize(kShownPeople);
+    lastText_ = text;
+    lastComplete_ = index_ && complete;
+    lastRows_ = lastComplete_ ? rows : std::vector<PeopleIndex::Row>();
 
-    table_->setUpdatesEnabled(false);
-    table_->clearContents();
-    table_->setRowCount(static_cast<int>(shown_.size()));
-    int row = 0, keepRow = -1;
-    for (const Person& p : shown_) {
-        const QStringList cells{p.name,
-                                p.kana,
-                                birthText(p),
-                                sexText(p.sex),
-                                p.birthplace,
-                                p.lastOpened.isValid()
-                                    ? p.lastOpened.toLocalTime().toString(u"yyyy-MM-dd HH:mm")
-                                    : QString()};
-        for (int c = 0; c < cells.size(); ++c)
-            table_->setItem(row, c, new QTableWidgetItem(cells[c]));
-        if (keep && keep->id == p.id) keepRow = row;
-        ++row;
-    }
-    table_->setUpdatesEnabled(true);
-    if (keepRow >= 0) table_->selectRow(keepRow);
+    const bool more = rows.size() > std::size_t{kShownPeople};
+    if (more) rows.resize(kShownPeople);
+    const std::size_t count = rows.size();
+    model_->show(std::move(source), std::move(rows));
+    if (keep != 0) selectId(keep);
     count_->setText(more ? QStringLiteral("先頭 %1 人 (検索で絞れます)").arg(kShownPeople)
-                         : QStringLiteral("%1 人").arg(shown_.size()));
+                         : QStringLiteral("%1 人").arg(count));
     updateButtons();
 }
 
+int PeopleWindow::shownCount() const {
+    return model_->rowCount();
+}
+
+qint64 PeopleWindow::shownId(int row) const {
+    return model_->id(row);
+}
+
+qint64 PeopleWindow::selectedId() const {
+    const QModelIndex current = table_->currentIndex();
+    if (!current.isValid() || !table_->selectionModel()->isRowSelected(current.row())) return 0;
+    return model_->id(current.row());
+}
+
+void PeopleWindow::selectId(qint64 id) {
+    const int row = model_->rowOf(id);
+    if (row >= 0) table_->selectRow(row);
+}
+
 std::optional<Person> PeopleWindow::selected() const {
-    const int row = table_->currentRow();
-    if (row < 0 || row >= static_cast<int>(shown_.size()) || table_->selectedItems().isEmpty()) {
-        return std::nullopt;
+    const qint64 id = selectedId();
+    if (id == 0 || !db_) return std::nullopt;
+    try {
+        return db_->person(id);
+    } catch (const PeopleError&) {
+        return std::nullopt; // the list's own failure is shown by the search
     }
-    return shown_[static_cast<std::size_t>(row)];
 }
 
 void PeopleWindow::updateButtons() {
     const bool open = db_ != nullptr;
     // While an import writes, the other changes would wait for its lock.
     const bool writable = open && !db_->readOnly() && importer_ == nullptr;
-    const bool chosen = selected().has_value();
+    const bool chosen = selectedId() != 0;
     open_->setEnabled(chosen);
     add_->setEnabled(writable);
     edit_->setEnabled(writable && chosen);
@@ -547,6 +639,7 @@ void PeopleWindow::openSelected() {
     } else if (!db_->readOnly()) {
         try {
             db_->markOpened(opened.id, opened.lastOpened);
+            rebuildIndex(); // the table shows the date
         } catch (const PeopleError& e) {
             showMessage(e.message()); // the chart opens all the same
         }
@@ -564,9 +657,7 @@ void PeopleWindow::addPerson(const Person& draft) {
             rebuildIndex();
             search_->clear();
             refresh();
-            for (std::size_t i = 0; i < shown_.size(); ++i) {
-                if (shown_[i].id == id) table_->selectRow(static_cast<int>(i));
-            }
+            selectId(id);
             showMessage(
                 QStringLiteral("「%1」を名簿に加えました").arg(dialog.name_->text().trimmed()));
             return;
@@ -691,12 +782,17 @@ void PeopleWindow::showImportProgress() {
 void PeopleWindow::importEnded(const std::shared_ptr<ImportJob>& job) {
     importJob_.reset();
     // The people opened while the import held the list's lock get their date now.
-    for (const auto& [id, when] : std::exchange(openedDuringImport_, {})) {
+    const auto opened = std::exchange(openedDuringImport_, {});
+    for (const auto& [id, when] : opened) {
         try {
             db_->markOpened(id, when);
         } catch (const PeopleError&) {
             // The chart opened all the same; the date is only a convenience.
         }
+    }
+    if (!opened.empty()) {
+        rebuildIndex();
+        refresh();
     }
     updateButtons();
     const CsvImportResult& r = job->result;

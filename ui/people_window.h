@@ -1,7 +1,8 @@
 // The window 「名簿」 (Ctrl+L): the people a practitioner reads for.
 //
-//   search box ──(each key)──> PeopleDb::search ──> table (name, kana, birth, sex, birthplace,
-//                                                          last opened)
+//   search box ──(each key)──> PeopleIndex::find, or narrow when the text extends the last one
+//                (PeopleDb::search until the index is built) ──> PeopleTableModel: the rows found
+//                ──> table (name, kana, birth, sex, birthplace, last opened; cells made when drawn)
 //   開く / double-click / Enter ──> personOpened(person) ──> main window and 命式
 //   追加 / 編集 ──> PersonDialog ──> PeopleDb::add / update;  削除 ──> confirmation ──> remove
 //   バックアップ ──> PeopleDb::backup (a consistent copy by SQLite)
@@ -29,10 +30,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QThread;
 
 namespace ruvo {
+
+class PeopleTableModel;
 
 // The fields of one person, for adding or editing.
 class PersonDialog : public QDialog {
@@ -85,8 +88,9 @@ public:
     PeopleDb* list() const { return db_.get(); }
     // Shows the add dialog with draft's fields filled in (the chart's 「名簿に追加」).
     void addPerson(const Person& draft);
-    // The people the table shows, in its order.
-    const std::vector<Person>& shown() const { return shown_; }
+    // How many people the table shows, and the id of the one in a row.
+    int shownCount() const;
+    qint64 shownId(int row) const;
     QString message() const;
     // True once the search runs in memory (built in the background after the list opens and
     // after each change; until then each search reads the file).
@@ -129,7 +133,11 @@ protected:
 private:
     void createControls();
     void refresh();
+    // The person chosen in the table, read from the file (nothing when none is chosen or the
+    // person is no longer in the list).
     std::optional<Person> selected() const;
+    qint64 selectedId() const; // 0 = none
+    void selectId(qint64 id);
     void openSelected();
     void editSelected();
     void removeSelected();
@@ -146,8 +154,12 @@ private:
 
     QString path_;
     std::unique_ptr<PeopleDb> db_;
-    std::vector<Person> shown_;
     std::shared_ptr<const PeopleIndex> index_;
+    PeopleTableModel* model_ = nullptr;
+    // The last search, to narrow its rows when the next text contains it.
+    QString lastText_;
+    std::vector<std::uint32_t> lastRows_; // every row that matched, when lastComplete_
+    bool lastComplete_ = false;
     QThread* builder_ = nullptr; // making the index, when not nullptr
     int generation_ = 0;         // counts the changes, so an index of an older list is dropped
     bool rebuildWanted_ = false;
@@ -162,7 +174,7 @@ private:
 
     QLineEdit* search_ = nullptr;
     QLabel* count_ = nullptr;
-    QTableWidget* table_ = nullptr;
+    QTableView* table_ = nullptr;
     QLabel* message_ = nullptr;
     QPushButton* open_ = nullptr;
     QPushButton* add_ = nullptr;
