@@ -290,6 +290,10 @@ ImportProblemsDialog::ImportProblemsDialog(const QString& file,
     layout->addWidget(summary);
     layout->addWidget(list, 1);
     layout->addWidget(buttons);
+    // The wrapped summary's height is known only for a width: give the layout that width first,
+    // so the dialog never opens shorter than its lines and buttons need.
+    summary->setMinimumWidth(list->minimumWidth());
+    resize(sizeHint());
 }
 
 // ---- PeopleWindow ----
