@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,6 +91,7 @@ private slots:
     void exportThenImportGivesBackEveryone();
     void badRowsAreShownAndNothingImportedUnlessChosen();
     void exportOrImportThatFailsGivesAMessage();
+    void exportDialogChoosesEncodingAndSuffix();
 
 private:
     PeopleWindow* openList(Window& win);
@@ -501,6 +503,30 @@ void TestPeopleWindow::exportOrImportThatFailsGivesAMessage() {
                  qPrintable(p->message()));
     }
     QCOMPARE(p->list()->count(), 2);
+}
+
+// The window's own file dialog: the file type chooses the encoding, and .csv is added.
+void TestPeopleWindow::exportDialogChoosesEncodingAndSuffix() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    Person a;
+    a.name = QStringLiteral("山田");
+    a.birthDate = QDate(1984, 5, 12);
+    p->list()->add(a);
+    QTemporaryDir d;
+    ModalAnswer answer([&](QWidget* m) {
+        auto* dialog = qobject_cast<QFileDialog*>(m);
+        if (dialog == nullptr) return closeModal(m);
+        const QStringList filters = dialog->nameFilters();
+        dialog->selectNameFilter(filters.value(1)); // CP932
+        dialog->selectFile(d.filePath(QStringLiteral("list")));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Save button
+    });
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleExport"), Qt::LeftButton);
+    QVERIFY(answer.seen && !answer.stuck);
+    QCOMPARE(readWholeFile(d.filePath(QStringLiteral("list.csv")), 1 << 20),
+             QByteArray("name,kana,birth_date,birth_time,sex,birthplace,longitude,note\r\n"
+                        "\x8E\x52\x93\x63,,1984-05-12,,,,,\r\n"));
 }
 
 QTEST_MAIN(TestPeopleWindow)

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -325,6 +326,10 @@ struct PeopleWindow::ImportJob {
             error = QStringLiteral("インポートできません: %1: %2")
                         .arg(QDir::toNativeSeparators(file),
                              QString::fromStdU16String(errorText(err::OutOfMemory)));
+        } catch (const std::exception& e) {
+            // Nothing may leave the thread; the transaction was rolled back.
+            error = QStringLiteral("インポートできません: %1: %2")
+                        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(e.what()));
         }
     }
 };
@@ -343,12 +348,16 @@ PeopleWindow::PeopleWindow(const QString& path, QWidget* parent)
     chooseExport_ = [this]() -> std::optional<ExportTarget> {
         const QString utf8 = QStringLiteral("CSV UTF-8 (*.csv)");
         const QString cp932 = QStringLiteral("CSV Shift_JIS・CP932 (表計算ソフト用) (*.csv)");
-        QString filter = utf8;
-        const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("名簿のエクスポート"), QStringLiteral("名簿.csv"),
-            utf8 + QStringLiteral(";;") + cp932, &filter);
-        if (path.isEmpty()) return std::nullopt;
-        return ExportTarget{path, filter == cp932 ? CsvEncoding::Cp932 : CsvEncoding::Utf8};
+        QFileDialog dialog(this, QStringLiteral("名簿のエクスポート"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({utf8, cp932});
+        dialog.setDefaultSuffix(QStringLiteral("csv")); // added before the overwrite question
+        dialog.selectFile(QStringLiteral("名簿.csv"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return ExportTarget{dialog.selectedFiles().constFirst(),
+                            dialog.selectedNameFilter() == cp932 ? CsvEncoding::Cp932
+                                                                 : CsvEncoding::Utf8};
     };
     chooseImport_ = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("名簿のインポート"), QString(),
@@ -726,6 +735,9 @@ void PeopleWindow::exportChosen() {
 bool PeopleWindow::exportList(const QString& path, CsvEncoding encoding) {
     if (!openList()) return false;
     const QString where = QDir::toNativeSeparators(path);
+    // A second or so for 100,000 people; a list of hundreds is written at once.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         const std::vector<Person> people = db_->all();
         writeWholeFile(path, writePeopleCsv(people, encoding));
