@@ -767,19 +767,20 @@ void PeopleWindow::importList(const QString& path) {
     auto job = std::make_shared<ImportJob>();
     job->file = path;
     job->listPath = path_;
-    startImport(std::move(job));
+    startImport(job);
 }
 
-void PeopleWindow::startImport(std::shared_ptr<ImportJob> job) {
+void PeopleWindow::startImport(const std::shared_ptr<ImportJob>& job) {
     job->written = 0;
     importJob_ = job;
     importer_ = QThread::create([job] { job->run(); });
     connect(importer_, &QThread::finished, this, [this, job] {
+        const std::shared_ptr<ImportJob> ended = job; // this slot goes with the thread
         importer_->wait(); // finished is sent just before the thread returns
         delete importer_;
         importer_ = nullptr;
         importProgress_.stop();
-        importEnded(job);
+        importEnded(ended);
     });
     importProgress_.start();
     updateButtons();

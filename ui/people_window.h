@@ -148,7 +148,7 @@ private:
     void exportChosen();
     void importChosen();
     struct ImportJob;
-    void startImport(std::shared_ptr<ImportJob> job);
+    void startImport(const std::shared_ptr<ImportJob>& job);
     void importEnded(const std::shared_ptr<ImportJob>& job);
     void showImportProgress();
 
