@@ -517,13 +517,14 @@ void TestPeopleWindow::exportDialogChoosesEncodingAndSuffix() {
     ModalAnswer answer([&](QWidget* m) {
         auto* dialog = qobject_cast<QFileDialog*>(m);
         if (dialog == nullptr) return closeModal(m);
-        const QStringList filters = dialog->nameFilters();
-        dialog->selectNameFilter(filters.value(1)); // CP932
-        dialog->selectFile(d.filePath(QStringLiteral("list")));
+        dialog->setDirectory(d.path());
+        dialog->selectNameFilter(dialog->nameFilters().value(1)); // CP932
+        dialog->selectFile(QStringLiteral("list"));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Save button
     });
     QTest::mouseClick(child<QPushButton>(p, "BPeopleExport"), Qt::LeftButton);
     QVERIFY(answer.seen && !answer.stuck);
+    QVERIFY2(QFileInfo::exists(d.filePath(QStringLiteral("list.csv"))), qPrintable(p->message()));
     QCOMPARE(readWholeFile(d.filePath(QStringLiteral("list.csv")), 1 << 20),
              QByteArray("name,kana,birth_date,birth_time,sex,birthplace,longitude,note\r\n"
                         "\x8E\x52\x93\x63,,1984-05-12,,,,,\r\n"));
