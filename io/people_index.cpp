@@ -1,6 +1,5 @@
 #include "people_index.h"
 
-#include <QStringMatcher>
 #include <algorithm>
 
 namespace ruvo {
@@ -61,11 +60,12 @@ std::vector<PeopleIndex::Row> PeopleIndex::find(const QString& text, std::size_t
     }
     if (complete != nullptr) *complete = true;
     if (t.contains(kSeparator)) return out;
-    const QStringMatcher matcher(t);
     const QStringView all(keys_);
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = matcher.indexIn(all, from);
+        // Qt's own search: a vector scan for one character, a rolling hash for more (a skip
+        // table keyed by the low byte, as QStringMatcher's, skips little over kana and kanji).
+        const qsizetype at = all.indexOf(t, from);
         if (at < 0) break;
         if (out.size() == limit) {
             if (complete != nullptr) *complete = false;

@@ -1,5 +1,5 @@
 // The list held in memory for the window's table: every person's name, kana, birthplace and birth
-// date in one lower-cased string that a search runs over (one QStringMatcher pass over a few
+// date in one lower-cased string that a search runs over (one QStringView::indexOf pass over a few
 // megabytes instead of a scan of the file, stopping once enough people are found), and the
 // fields the table shows in a second string, read only for the rows on screen. Rows are in the
 // table's order (kana, name). Built from the file (PeopleDb::searchKeys) away from the window's
