@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -146,6 +147,45 @@ void BM_SearchAsYouType(benchmark::State& state) {
     state.counters["shown"] = static_cast<double>(w.shownCount());
 }
 BENCHMARK(BM_SearchAsYouType)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// Typing a text key by key into the search box, as a person does: each key after the first
+// narrows the rows of the one before when the first found them all. The time is per key (wall);
+// cpu_ms_per_key is the process's CPU time per key.
+void BM_TypeKeyByKey(benchmark::State& state) {
+    ruvo::PeopleWindow w(listPath());
+    w.show();
+    while (!w.searchIndexReady()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("PeopleSearch"));
+    const QString text = typed()[static_cast<qsizetype>(state.range(0))];
+    state.SetLabel(text.toStdString());
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    double cpu = 0;
+    for (auto _ : state) {
+        box->clear();
+        w.repaint();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuStart = cpuNow();
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            box->setText(text.left(n));
+            w.repaint();
+        }
+        cpu += cpuNow() - cpuStart;
+        state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9 /
+                               static_cast<double>(text.size()));
+    }
+    state.counters["cpu_ms_per_key"] =
+        cpu * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(text.size());
+    state.counters["shown"] = static_cast<double>(w.shownCount());
+}
+BENCHMARK(BM_TypeKeyByKey)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reading and writing 10,000 rows of CSV into a new list in one transaction, as 「インポート…」
 // does in its worker thread (the list's file made outside the timing).

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -357,18 +359,49 @@ std::vector<Person> PeopleDb::people(const std::vector<qint64>& ids) {
 }
 
 std::vector<PeopleDb::SearchKey> PeopleDb::searchKeys() {
+    // Two reads of one snapshot: the searched fields in the table's order straight from the index
+    // person_order, which holds them, and the other shown fields in the file's own order. One
+    // query of all of them in the table's order reads every row out of order, four times slower.
+    exec(QStringLiteral("BEGIN"));
+    const auto end = qScopeGuard([this] { rollback(); }); // nothing was changed
+    struct Shown {
+        qint64 id;
+        QString birthTime, sex, lastOpened;
+    };
+    std::vector<Shown> shown;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT id, name, kana, birthplace, birth_date, birth_time, sex, "
-                               "last_opened FROM person ORDER BY %1")
-                    .arg(QLatin1String(kOrder)))) {
+    if (!q.exec(QStringLiteral("SELECT id, birth_time, sex, last_opened FROM person ORDER BY id")))
+        fail(q.lastError(), QStringLiteral("読めません"));
+    while (q.next()) {
+        shown.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString()});
+    }
+    if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
+    if (!q.exec(
+            QStringLiteral("SELECT id, name, kana, birthplace, birth_date FROM person ORDER BY %1")
+                .arg(QLatin1String(kOrder)))) {
         fail(q.lastError(), QStringLiteral("読めません"));
     }
     std::vector<SearchKey> out;
+    out.reserve(shown.size());
     while (q.next()) {
-        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                       q.value(6).toString(), q.value(7).toString()});
+        SearchKey k{q.value(0).toLongLong(),
+                    q.value(1).toString(),
+                    q.value(2).toString(),
+                    q.value(3).toString(),
+                    q.value(4).toString(),
+                    {},
+                    {},
+                    {}};
+        const auto it = std::lower_bound(shown.begin(), shown.end(), k.id,
+                                         [](const Shown& s, qint64 id) { return s.id < id; });
+        if (it != shown.end() && it->id == k.id) {
+            k.birthTime = it->birthTime;
+            k.sex = it->sex;
+            k.lastOpened = it->lastOpened;
+        }
+        out.push_back(std::move(k));
     }
     if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
     return out;

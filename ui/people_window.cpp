@@ -388,6 +388,7 @@ PeopleWindow::~PeopleWindow() {
 void PeopleWindow::rebuildIndex() {
     ++generation_;
     index_.reset();
+    lastComplete_ = false; // its rows are rows of the index going away
     if (builder_ != nullptr) {
         rebuildWanted_ = true; // once the running one ends
         return;
@@ -414,6 +415,7 @@ void PeopleWindow::rebuildIndex() {
         }
         if (generation == generation_ && *made) {
             index_ = *made;
+            lastComplete_ = false;
             refresh();
         }
     });
@@ -593,10 +595,6 @@ void PeopleWindow::refresh() {
 
 int PeopleWindow::shownCount() const {
     return model_->rowCount();
-}
-
-qint64 PeopleWindow::shownId(int row) const {
-    return model_->id(row);
 }
 
 qint64 PeopleWindow::selectedId() const {

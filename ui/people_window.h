@@ -88,9 +88,8 @@ public:
     PeopleDb* list() const { return db_.get(); }
     // Shows the add dialog with draft's fields filled in (the chart's 「名簿に追加」).
     void addPerson(const Person& draft);
-    // How many people the table shows, and the id of the one in a row.
+    // How many people the table shows.
     int shownCount() const;
-    qint64 shownId(int row) const;
     QString message() const;
     // True once the search runs in memory (built in the background after the list opens and
     // after each change; until then each search reads the file).
