@@ -773,7 +773,9 @@ void PeopleWindow::startImport(const std::shared_ptr<ImportJob>& job) {
     importJob_ = job;
     importer_ = QThread::create([job] { job->run(); });
     connect(importer_, &QThread::finished, this, [this, job] {
-        const std::shared_ptr<ImportJob> ended = job; // this slot goes with the thread
+        // This slot is deleted with the thread below; the job must outlive it.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+        const std::shared_ptr<ImportJob> ended = job;
         importer_->wait(); // finished is sent just before the thread returns
         delete importer_;
         importer_ = nullptr;
