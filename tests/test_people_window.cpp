@@ -517,9 +517,12 @@ void TestPeopleWindow::exportDialogChoosesEncodingAndSuffix() {
     ModalAnswer answer([&](QWidget* m) {
         auto* dialog = qobject_cast<QFileDialog*>(m);
         if (dialog == nullptr) return closeModal(m);
-        dialog->setDirectory(d.path());
         dialog->selectNameFilter(dialog->nameFilters().value(1)); // CP932
-        dialog->selectFile(QStringLiteral("list"));
+        // Typed into the name box, as a user does (selectFile waits for the folder to load
+        // and can come after the answer).
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return closeModal(m);
+        name->setText(d.filePath(QStringLiteral("list")));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Save button
     });
     QTest::mouseClick(child<QPushButton>(p, "BPeopleExport"), Qt::LeftButton);
