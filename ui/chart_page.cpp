@@ -114,6 +114,10 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
             r << qs(col.at(row));
         grid.rows.push_back(r);
     }
+    QStringList voids{QString::fromUtf16(GridVoidRow)};
+    for (const auto& mark : gridVoidCells(c))
+        voids << qs(mark);
+    grid.rows.push_back(voids);
     grid.headWidth = 300;
     y = drawTable(p, y, grid);
     y = paragraph(p, y, qs(voidLine(c)), kBody);
