@@ -2,8 +2,10 @@
 // opening with F9, typing a time, choosing 女, one person at a time when the main window moves
 // to a new date, the notes at a 節 boundary and in the summer-time hours, the line about the main
 // window's pillars, the reading year, the settings menu and its stored choices, copying, the
-// keys, the palette's highlight, the fit on small screens, printing and the PDF page, and the
-// messages for what cannot be charted.
+// keys, the palette's highlight, the fit on small screens, printing and the PDF page, the
+// messages for what cannot be charted, and the reading aids: the 五行 picture on the first
+// screen, the grid's 空亡 row, the relations of a chosen 大運 or 年運, the 月運 tab and the
+// relation settings.
 #include "births.h"
 #include "chart_page.h"
 #include "chart_settings.h"
@@ -93,7 +95,10 @@ struct ChartFixture : ConfigFolder, Window {
     static void choose(ChartWindow* c, const char* button) {
         QTest::mouseClick(find<QAbstractButton>(c, button), Qt::LeftButton);
     }
-    // The window as a picture, once the layouts have followed the last change.
+    // The window as a picture, once the layouts have followed the last change. The pictures of
+    // the user's guide come from the RUVO_CHART_SCREENSHOT* variables, on a 1280×900 screen
+    // (QT_QPA_PLATFORM=offscreen:configfile=tests/support/offscreen-1280x900.json) at
+    // QT_SCALE_FACTOR 1 and 2.
     static bool shoot(ChartWindow* c, const QByteArray& path) {
         QTest::qWait(100);
         return c->grab().save(QString::fromLocal8Bit(path));
@@ -142,6 +147,21 @@ bool marginsBlank(const QImage& page, int band) {
         }
     }
     return true;
+}
+
+// The colours of a dark desktop theme.
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(24, 24, 24));
+    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(45, 45, 45));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    return dark;
 }
 
 // The contrast ratio of two colours (1 to 21).
@@ -516,17 +536,13 @@ void TestChartWindow::darkPaletteHighlight() {
     t.enter(QStringLiteral("1984 5 12"));
     ChartWindow* c = t.openChart();
     ChartFixture::choose(c, "Sex1");
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(32, 32, 32));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(24, 24, 24));
-    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(45, 45, 45));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    ChartFixture::find<QTableWidget>(c, "LuckTable")->setCurrentCell(2, 1);
+    const QString chosen = ChartFixture::label(c, "LSelectedRelations");
+    QVERIFY(chosen.startsWith(QStringLiteral("大運 辛未 と四柱")));
+    const QPalette dark = darkPalette();
     c->setPalette(dark);
+    // The relations of the cell chosen stay.
+    QCOMPARE(ChartFixture::label(c, "LSelectedRelations"), chosen);
     for (const char* name : {"YearTable", "LuckTable"}) {
         auto* table = ChartFixture::find<QTableWidget>(c, name);
         const QTableWidgetItem* mark = nullptr;
@@ -649,6 +665,20 @@ void TestChartWindow::gridVoidMarks() {
     t.enter(QStringLiteral("1984 5 12"));
     for (int col = 0; col < 4; ++col)
         QCOMPARE(ChartFixture::cell(c, "Grid", row, col), QString());
+
+    // For the user's guide: the aids of this birth with a luck pillar chosen, when asked for,
+    // in the desktop's colours and in dark ones.
+    const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_AIDS");
+    const QByteArray darkShot = qgetenv("RUVO_CHART_SCREENSHOT_AIDS_DARK");
+    if (!shot.isEmpty() || !darkShot.isEmpty()) {
+        t.enter(QStringLiteral("1951 4 24"));
+        ChartFixture::typeTime(c, QStringLiteral("09:30"));
+        ChartFixture::choose(c, "Sex1");
+        ChartFixture::find<QTableWidget>(c, "LuckTable")->setCurrentCell(2, 1);
+        if (!shot.isEmpty()) QVERIFY(ChartFixture::shoot(c, shot));
+        c->setPalette(darkPalette());
+        if (!darkShot.isEmpty()) QVERIFY(ChartFixture::shoot(c, darkShot));
+    }
 }
 
 void TestChartWindow::selectedCellRelations() {

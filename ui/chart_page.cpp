@@ -148,7 +148,8 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
         luck.headWidth = 150;
         luck.columnTitles << QString();
         QStringList years{QStringLiteral("西暦")}, pillars{QStringLiteral("干支")},
-            stars{QStringLiteral("通変星")}, stages{QStringLiteral("十二運")};
+            stars{QStringLiteral("通変星")}, stages{QStringLiteral("十二運")},
+            voids{QStringLiteral("空亡")};
         for (int k = 0; k < 10; ++k) {
             const auto cell = luckCells(c, k);
             luck.columnTitles << qs(cell[0]);
@@ -156,8 +157,11 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
             pillars << qs(cell[1]);
             stars << qs(cell[2]);
             stages << qs(cell[3]);
+            const bool isVoid = isVoidBranch(c.columns[DayCol].pillar,
+                                             branchOf(c.luck[static_cast<size_t>(k)].pillar));
+            voids << (isVoid ? QStringLiteral("空亡") : QString());
         }
-        luck.rows = {years, pillars, stars, stages};
+        luck.rows = {years, pillars, stars, stages, voids};
         const int current = currentLuck(c, e.readingDay);
         luck.markedColumn = current < 0 ? -1 : current + 1;
         y = drawTable(p, y, luck);

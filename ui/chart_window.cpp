@@ -719,8 +719,9 @@ void ChartWindow::showAids() {
     const chart::Chart& c = *chart_;
     const chart::ElementCounts counts = chart::countElements(c);
     static_cast<ElementBars*>(elements_)->setCounts(counts);
-    QStringList lines{qs(chart::gridVoidLine(c)),
-                      QStringLiteral("五行 ") + qs(chart::elementLine(counts)),
+    // The grid's 空亡 row shows which branches fall in a pair; the copy and the page also say
+    // it in a line.
+    QStringList lines{QStringLiteral("五行 ") + qs(chart::elementLine(counts)),
                       QStringLiteral("通変星 ") + qs(chart::groupLine(counts))};
     const auto relations = chart::chartRelationTexts(c);
     lines << (relations.empty() ? QStringLiteral("合・冲・刑・害 なし")
@@ -761,8 +762,13 @@ void ChartWindow::showSelectedRelations(const QString& name, int32_t pillar) {
 }
 
 void ChartWindow::changeEvent(QEvent* event) {
-    // A new palette (a dark desktop theme, say) repaints the current-row marks in its colours.
-    if (event->type() == QEvent::PaletteChange && chart_) showChart();
+    // A new palette (a dark desktop theme, say) repaints the current-row marks in its colours;
+    // the relations of the cell chosen stay shown.
+    if (event->type() == QEvent::PaletteChange && chart_) {
+        const QString chosen = selected_->text();
+        showChart();
+        selected_->setText(chosen);
+    }
     QMainWindow::changeEvent(event);
 }
 
