@@ -679,6 +679,21 @@ void TestChartWindow::gridVoidMarks() {
         c->setPalette(darkPalette());
         if (!darkShot.isEmpty()) QVERIFY(ChartFixture::shoot(c, darkShot));
     }
+    // The same with the pentagon, in the window and on the page.
+    const QByteArray pentagonShot = qgetenv("RUVO_CHART_SCREENSHOT_PENTAGON");
+    if (!pentagonShot.isEmpty()) {
+        ChartFixture::find<QAction>(c, "elementPentagon")->trigger();
+        QVERIFY(ChartFixture::shoot(c, pentagonShot));
+        const QString page =
+            QString::fromLocal8Bit(pentagonShot).chopped(4) + QStringLiteral("_pdf");
+        QVERIFY(!c->exportPdf(page + QStringLiteral(".pdf")).has_value());
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), page + QStringLiteral(".pdf"), page});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        QFile::remove(page + QStringLiteral(".pdf"));
+    }
 }
 
 void TestChartWindow::selectedCellRelations() {
@@ -794,6 +809,26 @@ void TestChartWindow::elementPicture() {
     QCOMPARE(picture->accessibleDescription(),
              QStringLiteral("木 1、火 2、土 1、金 2、水 2 (8字、日主 火)"));
     QVERIFY(ChartFixture::label(c, "LAids").contains(QStringLiteral("五行 木1 火2 土1 金2 水2")));
+    // The pentagon instead of the bars, from the picture's context menu: 木 (green) at the top
+    // in the middle, where the bars have none of it; the counts stay.
+    auto greenAtTopMiddle = [&] {
+        const QImage image = picture->grab().toImage();
+        for (int y = 0; y < image.height() / 3; ++y) {
+            for (int x = image.width() * 2 / 5; x < image.width() * 3 / 5; ++x) {
+                if (image.pixelColor(x, y) == QColor(0x3f, 0x9f, 0x4f)) return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(!greenAtTopMiddle());
+    const int barsHeight = picture->height();
+    ChartFixture::find<QAction>(c, "elementPentagon")->trigger();
+    QVERIFY(greenAtTopMiddle());
+    QVERIFY(picture->height() > barsHeight);
+    QCOMPARE(picture->accessibleDescription(),
+             QStringLiteral("木 1、火 2、土 1、金 2、水 2 (8字、日主 火)"));
+    ChartFixture::find<QAction>(c, "elementBarsChart")->trigger();
+    QVERIFY(!greenAtTopMiddle());
     // Without a time, six characters.
     ChartFixture::find<QLineEdit>(c, "TTime")->clear();
     QVERIFY(picture->accessibleDescription().endsWith(QStringLiteral("(6字、日主 火)")));

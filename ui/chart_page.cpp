@@ -122,11 +122,15 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
     y = drawTable(p, y, grid);
     y = paragraph(p, y, qs(voidLine(c)), kBody);
 
-    // The 五行 bars on the left, the counts and relations beside them.
+    // The 五行 picture on the left, the counts and relations beside it.
     const ElementCounts counts = countElements(c);
     p.setFont(pageFont(kSmall));
     const double barsH = 330;
-    drawElementBars(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    if (e.pentagon) {
+        drawElementPentagon(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    } else {
+        drawElementBars(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    }
     QStringList aids{qs(gridVoidLine(c)), QStringLiteral("五行 ") + qs(elementLine(counts)),
                      QStringLiteral("通変星 ") + qs(groupLine(counts))};
     const auto relations = chartRelationTexts(c);

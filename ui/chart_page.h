@@ -14,11 +14,13 @@ class QPrinter;
 
 namespace ruvo {
 
-// What a page shows besides the chart itself: the day it is read for and the window's line
-// about the main window's reading (empty when there is none).
+// What a page shows besides the chart itself: the day it is read for, the window's line
+// about the main window's reading (empty when there is none) and the 五行 picture the window
+// shows (the bars, or the pentagon).
 struct ChartPageExtras {
     chart::Today readingDay;
     QString mainReading;
+    bool pentagon = false;
 };
 
 // Every line of the settings in force, default or not, as the page lists them.

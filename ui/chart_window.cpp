@@ -104,36 +104,62 @@ chart::Today ChartWindow::today() {
 
 namespace {
 
-// The 五行 bars of the chart shown, in the palette's text colour; the counts also as its
-// accessible text.
+// The 五行 picture of the chart shown, in the palette's text colour: the bars, or the pentagon
+// (chosen in its context menu); the counts also as its accessible text.
 class ElementBars : public QWidget {
 public:
     explicit ElementBars(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("ElementBars"));
         setAccessibleName(QStringLiteral("五行"));
-        const int line = fontMetrics().height();
         // As wide as the room beside the grid allows, the bars keeping their own width.
-        setMinimumWidth(line * 12);
-        setFixedHeight(line * 7);
+        setMinimumWidth(fontMetrics().height() * 12);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto* kinds = new QActionGroup(this);
+        for (const auto& [name, text] : {std::pair{"elementBarsChart", "棒グラフ"},
+                                         std::pair{"elementPentagon", "五角形 (相生・相剋)"}}) {
+            QAction* a = kinds->addAction(QString::fromUtf8(text));
+            a->setObjectName(QString::fromLatin1(name));
+            a->setCheckable(true);
+            addAction(a);
+        }
+        kinds->actions().first()->setChecked(true);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(kinds, &QActionGroup::triggered, this,
+                [this, kinds] { setPentagon(kinds->actions().last()->isChecked()); });
+        setPentagon(false);
     }
     void setCounts(const std::optional<chart::ElementCounts>& e) {
         counts_ = e;
         setAccessibleDescription(e ? elementSummary(*e) : QString());
-        setToolTip(e ? elementSummary(*e) : QString());
+        setToolTip(e ? elementSummary(*e) + QStringLiteral("\n右クリックで 棒グラフ / 五角形")
+                     : QString());
         update();
     }
+    bool pentagon() const { return pentagon_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!counts_) return;
         QPainter p(this);
         p.setFont(font());
-        drawElementBars(p, QRectF(rect()).adjusted(2, 2, -2, -2), *counts_,
-                        palette().color(QPalette::WindowText));
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        const QColor text = palette().color(QPalette::WindowText);
+        if (pentagon_) {
+            drawElementPentagon(p, box, *counts_, text);
+        } else {
+            drawElementBars(p, box, *counts_, text);
+        }
     }
 
 private:
+    void setPentagon(bool on) {
+        pentagon_ = on;
+        // The pentagon needs more height than the bars to keep its names clear of the circles.
+        setFixedHeight(fontMetrics().height() * (on ? 11 : 7));
+        update();
+    }
+
+    bool pentagon_ = false;
     std::optional<chart::ElementCounts> counts_;
 };
 
@@ -784,7 +810,9 @@ void ChartWindow::copyChart() {
 
 std::optional<QString> ChartWindow::exportPdf(const QString& path) const {
     if (!chart_) return QStringLiteral("命式がありません");
-    return writeChartPdf(path, *chart_, {readingDay(), mainReading_->text()});
+    return writeChartPdf(path, *chart_,
+                         {readingDay(), mainReading_->text(),
+                          static_cast<const ElementBars*>(elements_)->pentagon()});
 }
 
 void ChartWindow::exportPdfAsked() {
@@ -803,7 +831,9 @@ void ChartWindow::printChart() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("命式を印刷"));
     if (dialog.exec() != QDialog::Accepted) return;
-    const bool ok = printChartPage(printer, *chart_, {readingDay(), mainReading_->text()});
+    const bool ok = printChartPage(printer, *chart_,
+                                   {readingDay(), mainReading_->text(),
+                                    static_cast<const ElementBars*>(elements_)->pentagon()});
     message_->setText(ok ? QStringLiteral("命式を印刷しました")
                          : QStringLiteral("印刷できませんでした"));
 }
