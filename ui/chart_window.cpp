@@ -1,5 +1,6 @@
 #include "chart_window.h"
 
+#include "element_bars.h"
 #include "element_picture.h"
 #include "reading_aids.h"
 
@@ -101,40 +102,6 @@ ChartWindow::ChartWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 chart::Today ChartWindow::today() {
     return chartToday();
 }
-
-namespace {
-
-// The 五行 bars of the chart shown, in the palette's text colour; the counts also as its
-// accessible text.
-class ElementBars : public QWidget {
-public:
-    explicit ElementBars(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("ElementBars"));
-        setAccessibleName(QStringLiteral("五行"));
-        const int line = fontMetrics().height();
-        setFixedSize(line * 12, line * 7);
-    }
-    void setCounts(const std::optional<chart::ElementCounts>& e) {
-        counts_ = e;
-        setAccessibleDescription(e ? elementSummary(*e) : QString());
-        setToolTip(e ? elementSummary(*e) : QString());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!counts_) return;
-        QPainter p(this);
-        p.setFont(font());
-        drawElementBars(p, QRectF(rect()).adjusted(2, 2, -2, -2), *counts_,
-                        palette().color(QPalette::WindowText));
-    }
-
-private:
-    std::optional<chart::ElementCounts> counts_;
-};
-
-} // namespace
 
 void ChartWindow::createControls() {
     setWindowTitle(QStringLiteral("命式"));
