@@ -153,6 +153,11 @@ private slots:
         // With two chosen, the buttons that act on one person wait.
         QVERIFY(!child<QPushButton>(&people, "BPeopleOpen")->isEnabled());
         QVERIFY(!child<QPushButton>(&people, "BPeopleRemove")->isEnabled());
+        bool asked = false;
+        people.setConfirmer([&](const QString&) { return asked = true; });
+        QTest::keyClick(table, Qt::Key_Delete);
+        QVERIFY(!asked);
+        QCOMPARE(people.list()->count(), 2);
         compat->click();
         auto* w = people.findChild<CompatWindow*>();
         QVERIFY(w != nullptr && w->isVisible());

@@ -107,17 +107,14 @@ QWidget* CompatWindow::createSide(QWidget* parent, const QString& letter, Side& 
     side.voids->setObjectName(QStringLiteral("LVoid") + letter);
     side.voids->setWordWrap(true);
     layout->addWidget(side.voids);
-    auto* aids = new QHBoxLayout;
     side.bars = new ElementBars(box);
     side.bars->setObjectName(QStringLiteral("ElementBars") + letter);
-    aids->addWidget(side.bars, 0, Qt::AlignTop);
+    layout->addWidget(side.bars);
     side.counts = new QLabel(box);
     side.counts->setObjectName(QStringLiteral("LCounts") + letter);
     side.counts->setWordWrap(true);
-    side.counts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     side.counts->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    aids->addWidget(side.counts, 1);
-    layout->addLayout(aids);
+    layout->addWidget(side.counts);
     layout->addStretch(1);
     return box;
 }

@@ -403,7 +403,9 @@ void PeopleWindow::refresh() {
 
 std::optional<Person> PeopleWindow::selected() const {
     const int row = table_->currentRow();
-    if (row < 0 || row >= static_cast<int>(shown_.size()) || table_->selectedItems().isEmpty()) {
+    // One person: with two chosen for 相性, open, edit and delete wait.
+    if (row < 0 || row >= static_cast<int>(shown_.size()) ||
+        table_->selectionModel()->selectedRows().size() != 1) {
         return std::nullopt;
     }
     return shown_[static_cast<std::size_t>(row)];
@@ -412,9 +414,8 @@ std::optional<Person> PeopleWindow::selected() const {
 void PeopleWindow::updateButtons() {
     const bool open = db_ != nullptr;
     const bool writable = open && !db_->readOnly();
-    const qsizetype rows = table_->selectionModel()->selectedRows().size();
-    const bool chosen = selected().has_value() && rows == 1;
-    compat_->setEnabled(rows == 2);
+    const bool chosen = selected().has_value();
+    compat_->setEnabled(table_->selectionModel()->selectedRows().size() == 2);
     open_->setEnabled(chosen);
     add_->setEnabled(writable);
     edit_->setEnabled(writable && chosen);
