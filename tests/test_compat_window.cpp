@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -167,6 +168,43 @@ private slots:
                  QStringList({QStringLiteral("A ") + people.shown()[0].name,
                               QStringLiteral("B ") + people.shown()[1].name}));
         QVERIFY(!child<QLabel>(w, "LFacts")->text().isEmpty());
+    }
+
+    // Four 甲子 against four 己丑: every stem pair combines and every branch pair the rules
+    // compare combines, the longest list two charts give; the page still holds it all inside
+    // its margins.
+    void longestListStaysOnThePage() {
+        auto same = [](int32_t pillar) {
+            chart::Chart c;
+            for (auto& col : c.columns) {
+                col.present = true;
+                col.pillar = pillar;
+            }
+            c.birth = {1984, 2, 4, 12, 0};
+            return c;
+        };
+        const chart::Chart a = same(1), b = same(26); // 甲子, 己丑
+        CompatWindow w;
+        w.setCharts(QStringLiteral("甲"), a, QStringLiteral("己"), b);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        QVERIFY(!w.exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(QStringLiteral("干合 A")), 16);
+        QVERIFY(text.contains(QStringLiteral("五行 合計 木4 火0 土8 金0 水4 (16字)")));
+        QProcess shot;
+        shot.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
+                    QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(shot.waitForFinished(30000) && shot.exitCode() == 0);
+        const QImage page(dir.filePath(QStringLiteral("page.pgm")));
+        QVERIFY(!page.isNull());
+        QVERIFY(qAbs(page.width() - 413) <= 1 && qAbs(page.height() - 585) <= 1); // A4, 50 dpi
+        // Nothing in the bottom 10 mm (20 pixels) but the footer's line above it.
+        for (int y = page.height() - 20; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                QVERIFY2(qGray(page.pixel(x, y)) >= 200,
+                         qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
     }
 
 private:

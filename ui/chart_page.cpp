@@ -269,6 +269,8 @@ void paintCompatPage(QPainter& p, const CompatPerson& a, const CompatPerson& b) 
                  paintPerson(p, kMargin + kTextW / 2 + 30, half, y, QStringLiteral("B"), b));
     y = below + kBody * 0.5;
     y = paragraph(p, y, QStringLiteral("二人をつなぐもの"), kBody, true);
+    // The longest list two charts give (every stem and every compared branch joined, about 35
+    // lines) still ends above the footer.
     for (const auto& line :
          chart::compatLines(a.chart, b.chart, chart::compareCharts(a.chart, b.chart)))
         y = paragraph(p, y, qs(line), kBody);
