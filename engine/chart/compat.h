@@ -48,7 +48,7 @@ Compat compareCharts(const Chart& a, const Chart& b);
 //   "通変星 Aから見たB: 正官 / Bから見たA: 正財"
 //   "干合 A日干・B日干 (甲己 土)" … or "干合 なし"
 //   "支の合・冲・刑・害" then "冲 A日支・B日支 (子午)" … or "支の合・冲・刑・害 なし"
-//   "空亡 A日支 子: Bの空亡 戌亥 に入らない" and the same for B
+//   "空亡 A日支 子 はBの空亡 戌亥 に入らない" and the same for B
 //   "五行 A 木2 火1 土3 金1 水1 (8字, 日主 火)", "五行 B …", "五行 合計 木3 … (14字)"
 std::vector<std::u16string> compatLines(const Chart& a, const Chart& b, const Compat& k);
 
