@@ -45,7 +45,7 @@ Compat compareCharts(const Chart& a, const Chart& b);
 
 // The facts as lines (no line ends), as the window lists them, the copy and the printed page
 // write them:
-//   "通変星 Aから見たB: 正官 / Bから見たA: 正財"
+//   "通変星 Aから見たB: 正財 / Bから見たA: 正官"
 //   "干合 A日干・B日干 (甲己 土)" … or "干合 なし"
 //   "支の合・冲・刑・害" then "冲 A日支・B日支 (子午)" … or "支の合・冲・刑・害 なし"
 //   "空亡 A日支 子 はBの空亡 戌亥 に入らない" and the same for B
