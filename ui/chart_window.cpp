@@ -1,5 +1,6 @@
 #include "chart_window.h"
 
+#include "element_bars.h"
 #include "element_picture.h"
 #include "reading_aids.h"
 
@@ -101,69 +102,6 @@ ChartWindow::ChartWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 chart::Today ChartWindow::today() {
     return chartToday();
 }
-
-namespace {
-
-// The 五行 picture of the chart shown, in the palette's text colour: the bars, or the pentagon
-// (chosen in its context menu); the counts also as its accessible text.
-class ElementBars : public QWidget {
-public:
-    explicit ElementBars(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("ElementBars"));
-        setAccessibleName(QStringLiteral("五行"));
-        // As wide as the room beside the grid allows, the bars keeping their own width.
-        setMinimumWidth(fontMetrics().height() * 12);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* kinds = new QActionGroup(this);
-        for (const auto& [name, text] : {std::pair{"elementBarsChart", "棒グラフ"},
-                                         std::pair{"elementPentagon", "五角形 (相生・相剋)"}}) {
-            QAction* a = kinds->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromLatin1(name));
-            a->setCheckable(true);
-            addAction(a);
-        }
-        kinds->actions().first()->setChecked(true);
-        setContextMenuPolicy(Qt::ActionsContextMenu);
-        connect(kinds, &QActionGroup::triggered, this,
-                [this, kinds] { setPentagon(kinds->actions().last()->isChecked()); });
-        setPentagon(false);
-    }
-    void setCounts(const std::optional<chart::ElementCounts>& e) {
-        counts_ = e;
-        setAccessibleDescription(e ? elementSummary(*e) : QString());
-        setToolTip(e ? elementSummary(*e) + QStringLiteral("\n右クリックで 棒グラフ / 五角形")
-                     : QString());
-        update();
-    }
-    bool pentagon() const { return pentagon_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!counts_) return;
-        QPainter p(this);
-        p.setFont(font());
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        const QColor text = palette().color(QPalette::WindowText);
-        if (pentagon_) {
-            drawElementPentagon(p, box, *counts_, text);
-        } else {
-            drawElementBars(p, box, *counts_, text);
-        }
-    }
-
-private:
-    void setPentagon(bool on) {
-        pentagon_ = on;
-        // The pentagon needs more height than the bars to keep its names clear of the circles.
-        setFixedHeight(fontMetrics().height() * (on ? 11 : 7));
-        update();
-    }
-
-    bool pentagon_ = false;
-    std::optional<chart::ElementCounts> counts_;
-};
-
-} // namespace
 
 void ChartWindow::createControls() {
     setWindowTitle(QStringLiteral("命式"));

@@ -1,5 +1,7 @@
 #include "people_window.h"
 
+#include "compat_window.h"
+
 #include "fonts.h"
 #include "prefectures.h"
 
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace ruvo {
@@ -255,7 +258,8 @@ void PeopleWindow::createControls() {
                                        QStringLiteral("生年月日 時刻"), QStringLiteral("性別"),
                                        QStringLiteral("出生地"), QStringLiteral("最後に開いた日")});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Two people chosen (Ctrl or Shift with a click) are compared by 「相性…」.
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setStretchLastSection(true);
@@ -284,6 +288,9 @@ void PeopleWindow::createControls() {
     add_ = button(QStringLiteral("BPeopleAdd"), QStringLiteral("追加…"));
     edit_ = button(QStringLiteral("BPeopleEdit"), QStringLiteral("編集…"));
     remove_ = button(QStringLiteral("BPeopleRemove"), QStringLiteral("削除…"));
+    compat_ = button(QStringLiteral("BPeopleCompat"), QStringLiteral("相性…"));
+    compat_->setToolTip(
+        QStringLiteral(" Ctrl を押しながら二人を選んで押すと、二人の相性を見ます "));
     bottom->addStretch(1);
     backup_ = button(QStringLiteral("BPeopleBackup"), QStringLiteral("バックアップ…"));
     close_ = button(QStringLiteral("BPeopleClose"), QStringLiteral("閉じる"));
@@ -301,6 +308,7 @@ void PeopleWindow::createControls() {
     connect(edit_, &QPushButton::clicked, this, [this] { editSelected(); });
     connect(remove_, &QPushButton::clicked, this, [this] { removeSelected(); });
     connect(backup_, &QPushButton::clicked, this, [this] { backup(); });
+    connect(compat_, &QPushButton::clicked, this, [this] { compareSelected(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     updateButtons();
 }
@@ -395,7 +403,9 @@ void PeopleWindow::refresh() {
 
 std::optional<Person> PeopleWindow::selected() const {
     const int row = table_->currentRow();
-    if (row < 0 || row >= static_cast<int>(shown_.size()) || table_->selectedItems().isEmpty()) {
+    // One person: with two chosen for 相性, open, edit and delete wait.
+    if (row < 0 || row >= static_cast<int>(shown_.size()) ||
+        table_->selectionModel()->selectedRows().size() != 1) {
         return std::nullopt;
     }
     return shown_[static_cast<std::size_t>(row)];
@@ -405,6 +415,7 @@ void PeopleWindow::updateButtons() {
     const bool open = db_ != nullptr;
     const bool writable = open && !db_->readOnly();
     const bool chosen = selected().has_value();
+    compat_->setEnabled(table_->selectionModel()->selectedRows().size() == 2);
     open_->setEnabled(chosen);
     add_->setEnabled(writable);
     edit_->setEnabled(writable && chosen);
@@ -434,6 +445,23 @@ void PeopleWindow::openSelected() {
     }
     emit personOpened(opened);
     refresh();
+}
+
+void PeopleWindow::compareSelected() {
+    QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (rows.size() != 2) return;
+    std::sort(rows.begin(), rows.end());
+    const auto a = static_cast<std::size_t>(rows[0].row()),
+               b = static_cast<std::size_t>(rows[1].row());
+    if (a >= shown_.size() || b >= shown_.size()) return;
+    if (compatWindow_ == nullptr) compatWindow_ = new CompatWindow(this);
+    if (!compatWindow_->setPeople(shown_[a], shown_[b])) {
+        showMessage(QStringLiteral("相性: ") + compatWindow_->message());
+        return;
+    }
+    compatWindow_->show();
+    compatWindow_->raise();
+    compatWindow_->activateWindow();
 }
 
 void PeopleWindow::addPerson(const Person& draft) {

@@ -5,6 +5,7 @@
 //   開く / double-click / Enter ──> personOpened(person) ──> main window and 命式
 //   追加 / 編集 ──> PersonDialog ──> PeopleDb::add / update;  削除 ──> confirmation ──> remove
 //   バックアップ ──> PeopleDb::backup (a consistent copy by SQLite)
+//   two rows chosen, 相性… ──> CompatWindow (both charts and what joins them)
 //
 // The list's file is opened when the window is first shown, never at the program's start. Every
 // failure of the list is shown in the window's message line.
@@ -28,6 +29,8 @@ class QTableWidget;
 class QThread;
 
 namespace ruvo {
+
+class CompatWindow;
 
 // The fields of one person, for adding or editing.
 class PersonDialog : public QDialog {
@@ -100,6 +103,7 @@ private:
     void openSelected();
     void editSelected();
     void removeSelected();
+    void compareSelected();
     void backup();
     void showMessage(const QString& text);
     void updateButtons();
@@ -125,6 +129,8 @@ private:
     QPushButton* remove_ = nullptr;
     QPushButton* backup_ = nullptr;
     QPushButton* close_ = nullptr;
+    QPushButton* compat_ = nullptr;
+    CompatWindow* compatWindow_ = nullptr; // made at the first 相性…
 };
 
 } // namespace ruvo
