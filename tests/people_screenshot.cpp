@@ -35,6 +35,9 @@ int main(int argc, char* argv[]) {
         p.setColor(QPalette::Highlight, QColor(38, 79, 120));
         p.setColor(QPalette::HighlightedText, Qt::white);
         p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        for (const QPalette::ColorRole role :
+             {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+            p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
         QApplication::setPalette(p);
     }
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "people_window.h"
 
+#include "compat_window.h"
 #include "errors.h"
 #include "file_io.h"
 #include "fonts.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <new>
@@ -446,7 +448,8 @@ void PeopleWindow::createControls() {
     model_ = new PeopleTableModel(this);
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Two people chosen (Ctrl or Shift with a click) are compared by 「相性…」.
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setStretchLastSection(true);
@@ -475,6 +478,9 @@ void PeopleWindow::createControls() {
     add_ = button(QStringLiteral("BPeopleAdd"), QStringLiteral("追加…"));
     edit_ = button(QStringLiteral("BPeopleEdit"), QStringLiteral("編集…"));
     remove_ = button(QStringLiteral("BPeopleRemove"), QStringLiteral("削除…"));
+    compat_ = button(QStringLiteral("BPeopleCompat"), QStringLiteral("相性…"));
+    compat_->setToolTip(
+        QStringLiteral(" Ctrl を押しながら二人を選んで押すと、二人の相性を見ます "));
     bottom->addStretch(1);
     import_ = button(QStringLiteral("BPeopleImport"), QStringLiteral("インポート…"));
     export_ = button(QStringLiteral("BPeopleExport"), QStringLiteral("エクスポート…"));
@@ -497,6 +503,7 @@ void PeopleWindow::createControls() {
     connect(backup_, &QPushButton::clicked, this, [this] { backup(); });
     connect(import_, &QPushButton::clicked, this, [this] { importChosen(); });
     connect(export_, &QPushButton::clicked, this, [this] { exportChosen(); });
+    connect(compat_, &QPushButton::clicked, this, [this] { compareSelected(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     updateButtons();
 }
@@ -598,9 +605,9 @@ int PeopleWindow::shownCount() const {
 }
 
 qint64 PeopleWindow::selectedId() const {
-    const QModelIndex current = table_->currentIndex();
-    if (!current.isValid() || !table_->selectionModel()->isRowSelected(current.row())) return 0;
-    return model_->id(current.row());
+    // One person: with two chosen for 相性, open, edit and delete wait.
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    return rows.size() == 1 ? model_->id(rows.front().row()) : 0;
 }
 
 void PeopleWindow::selectId(qint64 id) {
@@ -623,6 +630,7 @@ void PeopleWindow::updateButtons() {
     // While an import writes, the other changes would wait for its lock.
     const bool writable = open && !db_->readOnly() && importer_ == nullptr;
     const bool chosen = selectedId() != 0;
+    compat_->setEnabled(table_->selectionModel()->selectedRows().size() == 2);
     open_->setEnabled(chosen);
     add_->setEnabled(writable);
     edit_->setEnabled(writable && chosen);
@@ -657,6 +665,28 @@ void PeopleWindow::openSelected() {
     }
     emit personOpened(opened);
     refresh();
+}
+
+void PeopleWindow::compareSelected() {
+    QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (rows.size() != 2 || !db_) return;
+    std::sort(rows.begin(), rows.end());
+    std::vector<Person> two;
+    try {
+        two = db_->people({model_->id(rows[0].row()), model_->id(rows[1].row())});
+    } catch (const PeopleError& e) {
+        showMessage(e.message());
+        return;
+    }
+    if (two.size() != 2) return; // removed by another program meanwhile
+    if (compatWindow_ == nullptr) compatWindow_ = new CompatWindow(this);
+    if (!compatWindow_->setPeople(two[0], two[1])) {
+        showMessage(QStringLiteral("相性: ") + compatWindow_->message());
+        return;
+    }
+    compatWindow_->show();
+    compatWindow_->raise();
+    compatWindow_->activateWindow();
 }
 
 void PeopleWindow::addPerson(const Person& draft) {

@@ -9,6 +9,7 @@
 //   エクスポート ──> file and encoding ──> writePeopleCsv ──> writeWholeFile
 //   インポート ──> file ──> (worker thread: read, parse, PeopleDb::addMany through its own
 //                 connection) ──> bad rows? ImportProblemsDialog: 正しい行だけ / nothing
+//   two rows chosen, 相性… ──> CompatWindow (both charts and what joins them)
 //
 // The list's file is opened when the window is first shown, never at the program's start. Every
 // failure of the list is shown in the window's message line.
@@ -36,6 +37,7 @@ class QThread;
 namespace ruvo {
 
 class PeopleTableModel;
+class CompatWindow;
 
 // The fields of one person, for adding or editing.
 class PersonDialog : public QDialog {
@@ -140,6 +142,7 @@ private:
     void openSelected();
     void editSelected();
     void removeSelected();
+    void compareSelected();
     void backup();
     void showMessage(const QString& text);
     void updateButtons();
@@ -183,6 +186,8 @@ private:
     QPushButton* import_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* close_ = nullptr;
+    QPushButton* compat_ = nullptr;
+    CompatWindow* compatWindow_ = nullptr; // made at the first 相性…
 };
 
 } // namespace ruvo
