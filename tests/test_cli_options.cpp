@@ -1,6 +1,6 @@
 // The command line's pieces that need no running program: the arguments read into options, the
-// columns of an input line, the strict date check, the CP932 guard of the output, and when a
-// progress bar may be drawn.
+// columns of an input line, the strict date check, the birth line of a chart, the CP932 guard
+// of the output, and when a progress bar may be drawn.
 #include "batch.h"
 #include "chart_command.h"
 #include "options.h"
@@ -42,6 +42,8 @@ private slots:
     void columnsOfALine();
     void realDates_data();
     void realDates();
+    void birthLines_data();
+    void birthLines();
     void unencodableTextNeverWritten();
     void progressOnlyOnItsOwnTerminal();
 };
@@ -233,6 +235,72 @@ void TestCliOptions::realDates() {
     QFETCH(QString, text);
     QFETCH(bool, real);
     QCOMPARE(isRealDate(u16(text)), real);
+}
+
+void TestCliOptions::birthLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allowSex");
+    // "Y M D H:MM sex" as read; empty: the line is refused with the form's message. The hour
+    // and the minute are -1 without a time; the sex is -, M or F.
+    QTest::addColumn<QString>("read");
+    auto row = [](const char* name, const QString& text, bool allowSex, const char* read) {
+        QTest::newRow(name) << text << allowSex << QString::fromUtf8(read);
+    };
+    row("a date", "1984 5 12", false, "1984 5 12 -1:-1 -");
+    row("full-width blanks and runs of blanks", "\u3000 1984\u3000\u3000 5  12 ", false,
+        "1984 5 12 -1:-1 -");
+    row("signs and leading zeros", "+1984 -05 0012", false, "1984 -5 12 -1:-1 -");
+    row("tabs and line breaks around a number", "\t1984\r 5 12\n", false, "1984 5 12 -1:-1 -");
+    row("a byte-order mark before the text", "\uFEFF1984 5 12", false, "1984 5 12 -1:-1 -");
+    row("the lowest year of 32 bits", "-2147483648 1 1", false, "-2147483648 1 1 -1:-1 -");
+    row("a year past 32 bits", "2147483648 1 1", false, "");
+    row("a tab between two numbers", "1984\t5 12", false, "");
+    row("full-width digits", "\uFF11\uFF19\uFF18\uFF14 5 12", false, "");
+    row("a decimal point", "1984 5 12.0", false, "");
+    row("a sign alone", "1984 + 12", false, "");
+    row("a blank after the sign", "1984 - 5 12", false, "");
+    row("a hexadecimal number", "0x7C0 5 12", false, "");
+    row("two numbers", "1984 5", false, "");
+    row("empty", "", false, "");
+    row("a time", "1984 5 12 9:05", false, "1984 5 12 9:5 -");
+    row("a time out of the day, read as written", "1984 5 12 24:60", false, "1984 5 12 24:60 -");
+    row("a time without its second minute digit", "1984 5 12 10:5", false, "");
+    row("a time with seconds", "1984 5 12 10:05:00", false, "");
+    row("a time with full-width digits", "1984 5 12 \uFF11\uFF10:00", false, "");
+    row("a time and a sex", "1984 5 12 23:30 m", true, "1984 5 12 23:30 M");
+    row("a sex in kanji", "1984 5 12 女", true, "1984 5 12 -1:-1 F");
+    row("a sex in capitals", "1984 5 12 F", true, "1984 5 12 -1:-1 F");
+    row("a sex where none may be given", "1984 5 12 M", false, "");
+    row("a full-width letter for the sex", "1984 5 12 \uFF2D", true, "");
+    row("a word for the sex", "1984 5 12 male", true, "");
+    row("the sex before the time", "1984 5 12 M 10:00", true, "");
+    row("two sexes", "1984 5 12 M F", true, "");
+    row("two times", "1984 5 12 10:00 11:00", true, "");
+    row("a sixth part", "1984 5 12 10:00 M x", true, "");
+}
+
+void TestCliOptions::birthLines() {
+    QFETCH(QString, text);
+    QFETCH(bool, allowSex);
+    QFETCH(QString, read);
+    std::u16string error = u"left over";
+    const std::optional<chart::Birth> b = parseBirth(u16(text), allowSex, error);
+    if (read.isEmpty()) {
+        QVERIFY(!b);
+        QCOMPARE(qs(error), QStringLiteral("命式: 「年 月 日 [時:分] [M|F]」の形で書いてください"));
+        return;
+    }
+    QVERIFY(b);
+    QVERIFY(error.empty());
+    const char sex = b->sex == chart::Sex::Male ? 'M' : b->sex == chart::Sex::Female ? 'F' : '-';
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4:%5 %6")
+                 .arg(b->year)
+                 .arg(b->month)
+                 .arg(b->day)
+                 .arg(b->hour.value_or(-1))
+                 .arg(b->minute.value_or(-1))
+                 .arg(QLatin1Char(sex)),
+             read);
 }
 
 void TestCliOptions::unencodableTextNeverWritten() {
