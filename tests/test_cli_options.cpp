@@ -1,8 +1,12 @@
 // The command line's pieces that need no running program: the arguments read into options, the
-// columns of an input line, the strict date check, the birth line of a chart, the CP932 guard
-// of the output, and when a progress bar may be drawn.
+// columns of an input line, the strict date check, the birth line of a chart, the corrections
+// of a date against the window's keys, the CP932 guard of the output, and when a progress bar
+// may be drawn.
 #include "batch.h"
 #include "chart_command.h"
+#include "date_runner.h"
+#include "headless_form.h"
+#include "operations.h"
 #include "options.h"
 #include "result_formats.h"
 #include "test_support.h"
@@ -18,6 +22,31 @@ using namespace ruvo::cli;
 using namespace ruvo::test;
 
 namespace {
+
+// What the command line writes of one calculated date: its TSV row and its record block.
+QString written(std::u16string_view text, bool ok, const CalcState& s,
+                std::u16string_view message) {
+    TextSink sink(Encoding::Utf8);
+    for (FormatFactory make : {makeTsvFormat, makeRecordFormat})
+        make()->write(sink, DateResult{0, text, ok, s, message});
+    return QString::fromUtf8(sink.bytes().view().data(),
+                             static_cast<qsizetype>(sink.bytes().view().size()));
+}
+
+// The same after a user's keys in a window that has just started: the text typed into the date
+// box, Enter, then F5 or F6.
+QString byTheKeys(const std::u16string& text, Correction correction) {
+    CalcState s;
+    HeadlessForm f(s);
+    formLoadStart(s, f);
+    f.setText(Ctl::TYMD, text);
+    TYMD_KeyDown(s, f, KeyEnter, 0);
+    if (correction == Correction::Month) STIRM_Click(s, f);
+    if (correction == Correction::Year) STIRY_Click(s, f);
+    const std::u16string message = f.textRef(Ctl::LMsg);
+    if (message.empty()) ChRc(s);
+    return written(text, message.empty(), s, message);
+}
 
 // An open descriptor closed at the end of its scope.
 struct Fd {
@@ -44,6 +73,7 @@ private slots:
     void realDates();
     void birthLines_data();
     void birthLines();
+    void correctionsAsTheKeysGiveThem();
     void unencodableTextNeverWritten();
     void progressOnlyOnItsOwnTerminal();
 };
@@ -301,6 +331,58 @@ void TestCliOptions::birthLines() {
                  .arg(b->minute.value_or(-1))
                  .arg(QLatin1Char(sex)),
              read);
+}
+
+void TestCliOptions::correctionsAsTheKeysGiveThem() {
+    // Every day of the years the solar-term rows cover, then texts the date box reads oddly:
+    // numbers beyond 32 bits (the reader keeps the number before), months outside 1..12, dates
+    // whose pass overflows, texts with other characters.
+    std::vector<std::u16string> texts;
+    for (int32_t y = 1583; y <= 2199; ++y) {
+        for (int32_t m = 1; m <= 12; ++m) {
+            const int32_t days = m == 2 ? februaryDays(y) : 30 + ((m + m / 8) % 2);
+            for (int32_t d = 1; d <= days; ++d)
+                texts.push_back(u16(QStringLiteral("%1 %2 %3").arg(y).arg(m).arg(d)));
+        }
+    }
+    for (const char16_t* odd : {u"1985 2 3",
+                                u"99999999999 5 12",
+                                u"1984 13 1",
+                                u"1985 2 4",
+                                u"1984 0 1",
+                                u"1984 2 30",
+                                u"1984 05 012",
+                                u"  1984  5 12  ",
+                                u"  1984  5 12  extra",
+                                u"",
+                                u"1984/5/12",
+                                u"0 1 1",
+                                u"-1 12 31",
+                                u"2200 1 5",
+                                u"1582 12 31",
+                                u"5885100 1 1",
+                                u"-2147483648 1 1",
+                                u"-178956971 1 1",
+                                u"1984 2147483647 1",
+                                u"1984 1 99999999999",
+                                u"1984\u30005 12",
+                                u"+1984 5 12",
+                                u"1984.5 5 12"}) {
+        texts.emplace_back(odd);
+    }
+    for (const Correction correction : {Correction::Month, Correction::Year}) {
+        // One runner through all of them, as a worker of a batch takes its lines.
+        DateRunner runner(correction);
+        size_t differing = 0;
+        QString first;
+        for (const std::u16string& t : texts) {
+            const bool ok = runner.run(t);
+            const QString got = written(t, ok, runner.state(), runner.message());
+            const QString want = byTheKeys(t, correction);
+            if (got != want && differing++ == 0) first = qs(t) + u'\n' + got + u'\n' + want;
+        }
+        QVERIFY2(differing == 0, qPrintable(QString::number(differing) + u' ' + first));
+    }
 }
 
 void TestCliOptions::unencodableTextNeverWritten() {
