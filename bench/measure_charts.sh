@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CPU time (user + system, /usr/bin/time) of whole processes of the command line: charts of
+# CPU time (user + system, as /usr/bin/time reads it) of whole processes of the command line: charts of
 # 1,000, 10,000 and 100,000 births spread over 1583-2199 (--batch --chart --format tsv),
 # 1,000,000 dates of the same years with and without --correction year (--batch --format tsv),
 # and one `--chart` process against `--version`. Each round runs every program once on every
@@ -11,13 +11,14 @@
 #   LUNAR_JS=/tmp/lj/node_modules  also the npm package lunar-javascript on the same inputs
 #                                  (bench/peer_lunar.js; its dates are the first 100,000 of the
 #                                  million, the time shown multiplied by 10)
-#   REPEAT=20                      runs of the one-chart and --version processes per round
+#   REPEAT=21                      runs of the one-chart and --version processes per round
+#                                  (their median is the round's figure)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$root/build}"
 program="$build/app/ruvo"
 rounds="${ROUNDS:-3}"
-repeat="${REPEAT:-20}"
+repeat="${REPEAT:-21}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -42,17 +43,20 @@ head -n 1000 "$work/births100k.txt" > "$work/births1k.txt"
 gen 1000000 2024 0 > "$work/dates1m.txt"
 head -n 100000 "$work/dates1m.txt" > "$work/dates100k.txt"
 
-# CPU seconds (user + system) of one command, its output to a file.
+# CPU seconds (user + system) of one command, its output to a file: the rusage of the process as
+# /usr/bin/time reads it, in microseconds (time prints only hundredths of a second).
 cpu() {
-    /usr/bin/time -f "%U %S" -o "$work/time.txt" "$@" > "$work/out.txt" 2> /dev/null || true
-    tail -n 1 "$work/time.txt" | awk '{ printf "%.3f", $1 + $2 }'
+    python3 -c '
+import os, subprocess, sys
+with open(sys.argv[1], "wb") as out:
+    p = subprocess.Popen(sys.argv[2:], stdout=out, stderr=subprocess.DEVNULL)
+    _, _, ru = os.wait4(p.pid, 0)
+print("%.6f" % (ru.ru_utime + ru.ru_stime))' "$work/out.txt" "$@"
 }
-# CPU milliseconds of one run of a command, from $repeat runs less as many runs of /bin/true.
+# CPU milliseconds of one run of a command: the median of $repeat runs.
 cpuEach() {
-    local t f
-    t=$(cpu bash -c 'for ((i = 0; i < $0; i++)); do "$@" > /dev/null; done' "$repeat" "$@")
-    f=$(cpu bash -c 'for ((i = 0; i < $0; i++)); do "$@" > /dev/null; done' "$repeat" /bin/true)
-    awk -v t="$t" -v f="$f" -v n="$repeat" 'BEGIN { printf "%.2f", (t - f) * 1000 / n }'
+    for ((i = 0; i < repeat; i++)); do cpu "$@"; echo; done | grep . | sort -g |
+        awk '{ v[NR] = $1 } END { printf "%.3f", 1000 * v[int((NR + 1) / 2)] }'
 }
 
 # Median, minimum and maximum of the numbers on standard input.
