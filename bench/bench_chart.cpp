@@ -1,5 +1,6 @@
 // Cost of one full chart: the pillars, hidden stems, stars and luck pillars of a birth with a time
-// and a sex (the year's 節 moments already cached), and the chart's text as the window copies it.
+// and a sex, of births spread over every year the chart covers, and the chart's text as the window
+// copies it and its TSV row.
 #include "chart.h"
 #include "chart_text.h"
 
@@ -21,11 +22,21 @@ ruvo::chart::Birth birth() {
 void BM_MakeChart(benchmark::State& state) {
     const ruvo::chart::Birth b = birth();
     const ruvo::chart::Settings s;
-    benchmark::DoNotOptimize(ruvo::chart::makeChart(b, s)); // fills the 節 cache
     for (auto _ : state)
         benchmark::DoNotOptimize(ruvo::chart::makeChart(b, s));
 }
 BENCHMARK(BM_MakeChart);
+
+// One birth a year over 1583–2199, each chart reading other years' 節 than the one before.
+void BM_MakeChartSpread(benchmark::State& state) {
+    ruvo::chart::Birth b = birth();
+    const ruvo::chart::Settings s;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ruvo::chart::makeChart(b, s));
+        b.year = b.year == 2199 ? 1583 : b.year + 1;
+    }
+}
+BENCHMARK(BM_MakeChartSpread);
 
 void BM_ChartText(benchmark::State& state) {
     const ruvo::chart::Chart c = ruvo::chart::makeChart(birth(), ruvo::chart::Settings{});

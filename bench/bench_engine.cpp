@@ -54,8 +54,9 @@ void BM_NumberReader(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberReader);
 
-// The twelve 節 of one year from the Sun's position: twelve bracketed searches, each evaluating
-// ERFA's Earth ephemeris, aberration and precession–nutation a few times. Uncached.
+// The twelve 節 of one year from the Sun's position: twelve searches, each evaluating ERFA's
+// Earth ephemeris, aberration and precession–nutation a few times. What the build's table is made
+// of; the program looks the moments up instead.
 void BM_SectionalTermsOfAYear(benchmark::State& state) {
     int32_t year = 1583;
     for (auto _ : state) {
@@ -65,6 +66,18 @@ void BM_SectionalTermsOfAYear(benchmark::State& state) {
     if (ruvo::computeSectionalTerms(2024)[1].jst.day != 4) state.SkipWithError("wrong result");
 }
 BENCHMARK(BM_SectionalTermsOfAYear)->Unit(benchmark::kMillisecond);
+
+// The same twelve moments as the program gets them, the first time for a year as for any other:
+// a lookup in the built-in table, one year after the other over 1583–2199.
+void BM_SectionalTermsLookup(benchmark::State& state) {
+    int32_t year = 1583;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&ruvo::sectionalTerms(year));
+        year = year == 2199 ? 1583 : year + 1;
+    }
+    if (ruvo::sectionalTerms(2024)[1].jst.day != 4) state.SkipWithError("wrong result");
+}
+BENCHMARK(BM_SectionalTermsLookup);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The computed 節: the Sun's apparent longitude, ΔT, the moments of the twelve 節 of a year, the
-// computed rows against the built-in table, and the list of moments shown for a year.
+// computed rows against the built-in table, the table of computed moments against the
+// computation, and the list of moments shown for a year.
 #include "astronomy.h"
 #include "operations.h"
 #include "solar_term_moments.h"
@@ -7,10 +8,9 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 using namespace ruvo;
 using namespace ruvo::test;
@@ -42,7 +42,7 @@ private slots:
     void deltaTAnchors();
     void termsOfAYear();
     void yearsOutsideTheComputedRange();
-    void severalThreadsGetOneResult();
+    void tableEqualsTheComputation();
     void listOfMoments();
     void everyComputedYear();
 };
@@ -210,22 +210,44 @@ void TestAstronomy::yearsOutsideTheComputedRange() {
     QCOMPARE(ComputedTermLastYear, 2199);
 }
 
-void TestAstronomy::severalThreadsGetOneResult() {
-    // Four threads ask for the same years at once; each year is computed once and all see it.
-    const std::vector<int32_t> years{1700, 1701, 1702, 1703};
-    std::vector<const SectionalTerm*> seen(16, nullptr);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < 4; ++i)
-        threads.emplace_back([&, i] {
-            for (size_t j = 0; j < years.size(); ++j)
-                seen[i * 4 + j] = sectionalTerms(years[(i + j) % years.size()]).data();
-        });
-    for (auto& t : threads)
-        t.join();
-    for (size_t i = 0; i < 4; ++i)
-        for (size_t j = 0; j < 4; ++j)
-            QCOMPARE(seen[i * 4 + j], sectionalTerms(years[(i + j) % years.size()]).data());
-    QCOMPARE(sectionalTerms(1700)[1].jst.month, 2);
+void TestAstronomy::tableEqualsTheComputation() {
+    // The built-in moments are the computation's own, for every year and 節: the Julian date to
+    // the last bit, the JST moment field by field, the row's day from that moment. The first and
+    // last year of the table are the ends of the range.
+    auto text = [](const SectionalTerm& t) {
+        return QStringLiteral("%1 (%2-%3-%4 %5:%6:%7)")
+            .arg(t.jdUt, 0, 'g', 17)
+            .arg(t.jst.year)
+            .arg(t.jst.month)
+            .arg(t.jst.day)
+            .arg(t.jst.hour)
+            .arg(t.jst.minute)
+            .arg(t.jst.second);
+    };
+    QStringList mismatches;
+    for (int32_t y = ComputedTermFirstYear; y <= ComputedTermLastYear; ++y) {
+        const std::array<SectionalTerm, 12> computed = computeSectionalTerms(y);
+        const std::array<SectionalTerm, 12>& table = sectionalTerms(y);
+        const std::u16string_view row = computedSolarTermRow(y);
+        for (size_t k = 0; k < 12; ++k) {
+            const SectionalTerm& c = computed[k];
+            const SectionalTerm& t = table[k];
+            const JstMoment& a = c.jst;
+            const JstMoment& b = t.jst;
+            const bool same = std::bit_cast<uint64_t>(c.jdUt) == std::bit_cast<uint64_t>(t.jdUt) &&
+                              a.year == b.year && a.month == b.month && a.day == b.day &&
+                              a.hour == b.hour && a.minute == b.minute && a.second == b.second &&
+                              row.size() == 12 && row[k] == static_cast<char16_t>(u'0' + a.day);
+            if (!same)
+                mismatches << QStringLiteral("%1 %2: table %3, computed %4, row %5")
+                                  .arg(y)
+                                  .arg(k)
+                                  .arg(text(t), text(c), qs(row));
+        }
+    }
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));
+    QCOMPARE(sectionalTerms(ComputedTermFirstYear)[0].jst.year, 1583);
+    QCOMPARE(sectionalTerms(ComputedTermLastYear)[11].jst.year, 2199);
 }
 
 void TestAstronomy::listOfMoments() {

@@ -6,7 +6,6 @@
 #include <erfam.h>
 
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 
 namespace ruvo {
@@ -268,28 +267,8 @@ std::array<SectionalTerm, 12> computeSectionalTerms(int32_t year) {
     return terms;
 }
 
-namespace {
-
-constexpr size_t kYears = ComputedTermLastYear - ComputedTermFirstYear + 1;
-
-struct YearSlot {
-    std::once_flag once;
-    std::array<SectionalTerm, 12> terms{};
-};
-
-} // namespace
-
 double solarLongitudeCrossingTt(double targetDeg, double guessTt) {
     return crossingTt(targetDeg, guessTt);
-}
-
-const std::array<SectionalTerm, 12>& sectionalTerms(int32_t year) {
-    if (year < ComputedTermFirstYear || year > ComputedTermLastYear)
-        throw std::out_of_range("year outside the computed solar terms");
-    static std::array<YearSlot, kYears> cache;
-    YearSlot& slot = cache[static_cast<size_t>(year - ComputedTermFirstYear)];
-    std::call_once(slot.once, [&slot, year] { slot.terms = computeSectionalTerms(year); });
-    return slot.terms;
 }
 
 std::u16string_view sectionalTermName(int index) {

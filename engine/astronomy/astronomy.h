@@ -24,15 +24,19 @@ struct SectionalTerm {
     JstMoment jst;
 };
 
-// The Gregorian years whose 節 are computed.
+// The Gregorian years whose 節 the program has.
 inline constexpr int32_t ComputedTermFirstYear = 1583, ComputedTermLastYear = 2199;
 
 // The twelve 節 of Gregorian year `year` (ComputedTermFirstYear..ComputedTermLastYear), index 0 =
-// 小寒 (early January, longitude 285°) … 11 = 大雪 (early December, 255°). Computed once per year
-// and cached; safe to call from several threads. Throws std::out_of_range for other years.
+// 小寒 (early January, longitude 285°) … 11 = 大雪 (early December, 255°). Read from the table
+// the build computed with computeSectionalTerms (sectional_term_data.h), so the same moments to
+// the last bit, at the cost of a lookup; the reference stays valid for the whole run. Throws
+// std::out_of_range for other years.
 const std::array<SectionalTerm, 12>& sectionalTerms(int32_t year);
 
-// The same twelve moments computed afresh, without the cache (what one year costs).
+// The same twelve moments computed from the Sun's position (a few milliseconds a year): what the
+// build's table is made from, and what the tests check it against. Throws std::out_of_range
+// outside ComputedTermFirstYear..ComputedTermLastYear.
 std::array<SectionalTerm, 12> computeSectionalTerms(int32_t year);
 
 // Japanese names of the twelve 節 in the same order: 小寒 立春 啓蟄 清明 立夏 芒種 小暑 立秋

@@ -1,38 +1,34 @@
+// The lookups of the computed 節: sectionalTerms (astronomy.h) and the rows and lists of this
+// header, all read from the table the build computed (sectional_term_data.h).
 #include "solar_term_moments.h"
 
 #include "astronomy.h"
 #include "numbers.h"
+#include "sectional_term_data.h"
 
-#include <array>
-#include <mutex>
+#include <cstddef>
+#include <stdexcept>
 
 namespace ruvo {
 
 namespace {
 
-constexpr size_t kYears = ComputedTermLastYear - ComputedTermFirstYear + 1;
-
-// The character of a day in a row: "1".."9", then "A".."E" for 10..14.
-char16_t dayChar(int32_t day) {
-    return day < 10 ? static_cast<char16_t>(u'0' + day) : static_cast<char16_t>(u'A' + (day - 10));
+size_t yearSlot(int32_t year) {
+    return static_cast<size_t>(year - ComputedTermFirstYear);
 }
 
 } // namespace
 
+const std::array<SectionalTerm, 12>& sectionalTerms(int32_t year) {
+    if (year < ComputedTermFirstYear || year > ComputedTermLastYear)
+        throw std::out_of_range("year outside the computed solar terms");
+    return term_data::kTerms[yearSlot(year)];
+}
+
 std::u16string_view computedSolarTermRow(int32_t year) {
     if (year < ComputedTermFirstYear || year > ComputedTermLastYear) return {};
-    struct Slot {
-        std::once_flag once;
-        std::array<char16_t, 12> row{};
-    };
-    static std::array<Slot, kYears> rows;
-    Slot& slot = rows[static_cast<size_t>(year - ComputedTermFirstYear)];
-    std::call_once(slot.once, [&slot, year] {
-        const auto& terms = sectionalTerms(year);
-        for (size_t k = 0; k < terms.size(); ++k)
-            slot.row[k] = dayChar(terms[k].jst.day);
-    });
-    return {slot.row.data(), slot.row.size()};
+    const term_data::YearRow& row = term_data::kRows[yearSlot(year)];
+    return {row.data(), row.size()};
 }
 
 std::u16string sectionalTermList(int32_t year) {

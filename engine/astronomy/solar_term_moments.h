@@ -9,8 +9,8 @@
 namespace ruvo {
 
 // The row of 節 days of `year` in the table's format (12 characters, character k the day of month k
-// in JST, "A".."E" for 10..14), computed; "" outside ComputedTermFirstYear..ComputedTermLastYear.
-// Cached per year; safe to call from several threads.
+// in JST, "A".."E" for 10..14), from the computed 節 (sectionalTerms); "" outside
+// ComputedTermFirstYear..ComputedTermLastYear. The text stays valid for the whole run.
 std::u16string_view computedSolarTermRow(int32_t year);
 
 // The twelve 節 of `year` with their JST moments, one per line ("立春　2月4日 17:27"). The time is

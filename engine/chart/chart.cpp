@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <new>
-#include <vector>
 
 namespace ruvo::chart {
 
@@ -36,19 +36,30 @@ int64_t dayCountOf(const JstMoment& t) {
     return dateDayCount(t.year, t.month, t.day);
 }
 
-// The 節 of the years around y that the astronomy covers, in time order.
-std::vector<Term> termsAround(int32_t y, TermsOfYear termsOf) {
-    std::vector<Term> out;
-    for (int32_t year = y - 1; year <= y + 1; ++year) {
-        if (year < ComputedTermFirstYear || year > ComputedTermLastYear) continue;
-        const auto& terms = termsOf(year);
-        for (int k = 0; k < 12; ++k) {
-            const auto& t = terms[static_cast<size_t>(k)];
-            out.push_back({year, k, t.jdUt, t.jst});
+// The 節 of the years around y that the astronomy covers, in time order (index 0 the first 節 of
+// the earliest year): a view of the arrays termsOf returns, so a chart copies only the two 節 it
+// keeps and allocates nothing.
+class TermsAround {
+public:
+    TermsAround(int32_t y, TermsOfYear termsOf) {
+        for (int32_t year = y - 1; year <= y + 1; ++year) {
+            if (year < ComputedTermFirstYear || year > ComputedTermLastYear) continue;
+            if (years_ == 0) firstYear_ = year;
+            yearTerms_[years_++] = &termsOf(year);
         }
     }
-    return out;
-}
+    size_t size() const { return years_ * 12; }
+    const SectionalTerm& moment(size_t i) const { return (*yearTerms_[i / 12])[i % 12]; }
+    Term term(size_t i) const {
+        const SectionalTerm& t = moment(i);
+        return {firstYear_ + static_cast<int32_t>(i / 12), static_cast<int>(i % 12), t.jdUt, t.jst};
+    }
+
+private:
+    std::array<const std::array<SectionalTerm, 12>*, 3> yearTerms_{};
+    size_t years_ = 0;
+    int32_t firstYear_ = 0;
+};
 
 // The 節 are computed for 1583–2199, so a chart needs a birth between the first 小寒 and the
 // last 大雪 of those years.
@@ -203,15 +214,16 @@ Chart buildChart(const Birth& birth, const Settings& settings, TermsOfYear terms
 
     // The 節 that began the birth's month and the next one: by the exact moment with a time,
     // by the date of the 節 without one (a birth on the 節入り day belongs to the new month).
-    const std::vector<Term> terms = termsAround(dateOf(jstDay).y, termsOf);
+    const TermsAround terms(dateOf(jstDay).y, termsOf);
     size_t at = terms.size();
     for (size_t k = 0; k < terms.size(); ++k) {
-        const bool begun = hasTime ? terms[k].jdUt <= jd : dayCountOf(terms[k].jst) <= jstDay;
+        const SectionalTerm& t = terms.moment(k);
+        const bool begun = hasTime ? t.jdUt <= jd : dayCountOf(t.jst) <= jstDay;
         if (begun) at = k;
     }
     if (at == terms.size() || at + 1 >= terms.size()) throw ChartError(kOutOfRange);
-    c.term = terms[at];
-    c.nextTerm = terms[at + 1];
+    c.term = terms.term(at);
+    c.nextTerm = terms.term(at + 1);
 
     // Year and month pillars: the month from the 節, the year from 立春 (term 1).
     const int32_t monthIdx = monthIndex(c.term.year, c.term.index + 1);
