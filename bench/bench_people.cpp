@@ -1,7 +1,10 @@
 // The list of people at 100,000: opening its file, opening the window (file, first search and
 // the table filled), and search as you type, both in the list alone and through the window's
-// search box (query and table refilled, window repainted). The list is filled once, in a
-// temporary folder, with names built from common family and given names.
+// search box (query and table refilled, window repainted); CSV import of 10,000 rows and export
+// of the 100,000. The list is filled once, in a temporary folder, with names built from common
+// family and given names.
+#include "file_io.h"
+#include "people_csv.h"
 #include "people_window.h"
 
 #include <QApplication>
@@ -10,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -79,7 +84,7 @@ void BM_OpenWindow(benchmark::State& state) {
         w.show(); // opens the file, searches, fills the table
         w.repaint();
         state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
-        if (w.shown().size() != std::size_t{ruvo::PeopleWindow::kShownPeople}) {
+        if (w.shownCount() != ruvo::PeopleWindow::kShownPeople) {
             state.SkipWithError("the table is not full");
         }
     }
@@ -139,9 +144,83 @@ void BM_SearchAsYouType(benchmark::State& state) {
         box->setText(text); // one key: the query, the table refilled, the window repainted
         w.repaint();
     }
-    state.counters["shown"] = static_cast<double>(w.shown().size());
+    state.counters["shown"] = static_cast<double>(w.shownCount());
 }
 BENCHMARK(BM_SearchAsYouType)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// Typing a text key by key into the search box, as a person does: each key after the first
+// narrows the rows of the one before when the first found them all. The time is per key (wall);
+// cpu_ms_per_key is the process's CPU time per key.
+void BM_TypeKeyByKey(benchmark::State& state) {
+    ruvo::PeopleWindow w(listPath());
+    w.show();
+    while (!w.searchIndexReady()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("PeopleSearch"));
+    const QString text = typed()[static_cast<qsizetype>(state.range(0))];
+    state.SetLabel(text.toStdString());
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    double cpu = 0;
+    for (auto _ : state) {
+        box->clear();
+        w.repaint();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuStart = cpuNow();
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            box->setText(text.left(n));
+            w.repaint();
+        }
+        cpu += cpuNow() - cpuStart;
+        state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9 /
+                               static_cast<double>(text.size()));
+    }
+    state.counters["cpu_ms_per_key"] =
+        cpu * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(text.size());
+    state.counters["shown"] = static_cast<double>(w.shownCount());
+}
+BENCHMARK(BM_TypeKeyByKey)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reading and writing 10,000 rows of CSV into a new list in one transaction, as 「インポート…」
+// does in its worker thread (the list's file made outside the timing).
+void BM_ImportCsv(benchmark::State& state) {
+    QByteArray csv = "name,kana,birth_date,birth_time,sex,birthplace,note\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        csv += QStringLiteral(
+                   "山田 花子%1,やまだ はなこ,1984-05-%2,23:30,f,大阪府,\"初回, \"\"転職\"\"\n"
+                   "2 行目\"\r\n")
+                   .arg(i)
+                   .arg(i % 28 + 1, 2, 10, QChar(u'0'))
+                   .toUtf8();
+    }
+    QTemporaryDir dir;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<ruvo::PeopleDb>(
+            dir.filePath(QStringLiteral("import%1.db").arg(round++)));
+        state.ResumeTiming();
+        const ruvo::CsvImportResult r = ruvo::importPeopleCsv(*db, csv, false);
+        if (r.imported != 10000) state.SkipWithError("not every row imported");
+    }
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+// The whole list of 100,000 to a CSV file, as 「エクスポート…」 does.
+void BM_ExportCsv(benchmark::State& state) {
+    ruvo::PeopleDb db(listPath());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("people.csv"));
+    for (auto _ : state)
+        ruvo::writeWholeFile(file, ruvo::writePeopleCsv(db.all(), ruvo::CsvEncoding::Utf8));
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "batch.h"
 #include "chart_command.h"
+#include "compat_command.h"
 #include "cp932.h"
 #include "date_runner.h"
 #include "errors.h"
@@ -146,6 +147,20 @@ int runChart(const Options& o) {
     TextSink sink(run.encoding);
     if (run.tsv && run.header) sink.line(chartTsvHeading(run));
     const bool ok = cli::writeChart(sink, o.date.toStdU16String(), run, false);
+    try {
+        writeOrThrow(STDOUT_FILENO, sink.bytes().view());
+    } catch (const IoFailure& e) {
+        return outputFailed(e);
+    }
+    return ok ? kExitOk : kExitDateFailed;
+}
+
+// --compat "A" "B": two births compared.
+int runCompat(const Options& o) {
+    const CompatRun run{o.chartSettings, o.format == OutputFormat::Tsv, o.header};
+    TextSink sink(o.encoding);
+    const bool ok =
+        cli::writeCompat(sink, o.births[0].toStdU16String(), o.births[1].toStdU16String(), run);
     try {
         writeOrThrow(STDOUT_FILENO, sink.bytes().view());
     } catch (const IoFailure& e) {
@@ -310,6 +325,8 @@ int runCommandLine(int argc, char* argv[]) {
         return runRecord(o);
     case Mode::Chart:
         return runChart(o);
+    case Mode::Compat:
+        return runCompat(o);
     case Mode::Batch:
     case Mode::ChartBatch:
         break;

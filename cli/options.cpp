@@ -17,7 +17,7 @@ struct OptionName {
     const char* name;
     bool takesValue;
 };
-constexpr std::array<OptionName, 22> kOptions{{
+constexpr std::array<OptionName, 23> kOptions{{
     {"record", true},       {"batch", false},           {"correction", true},
     {"encoding", true},     {"format", true},           {"jobs", true},
     {"help", false},        {"version", false},         {"chart", false},
@@ -25,7 +25,7 @@ constexpr std::array<OptionName, 22> kOptions{{
     {"longitude", true},    {"summer-time-fix", false}, {"hidden-stems", true},
     {"age-rounding", true}, {"no-header", false},       {"echo-input", false},
     {"strict", false},      {"reading-year", true},     {"pdf", true},
-    {"months", true},
+    {"months", true},       {"compat", false},
 }};
 
 // Qt's own options of a window program (QGuiApplication, the X11 platform): "--style" as much as
@@ -62,6 +62,7 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
         ruvo --batch [ファイル] [オプション]
         ruvo --chart "日付 [時:分]" [--sex m|f] [オプション]
         ruvo --batch [ファイル] --chart [オプション]
+        ruvo --compat "日付 [時:分] [m|f]" "日付 [時:分] [m|f]" [オプション]
         ruvo --people import|export|backup ファイル
         ruvo                       (ウィンドウを開きます)
 
@@ -94,6 +95,10 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
                          生まれは 30 歳になる年
   --months 年           --chart の代わりにその年の月運 (寅月から 12 か月) を書きます
   --pdf ファイル         --chart の命式を印刷と同じ A4 1 枚の PDF に書きます (ディスプレイ不要)
+  --compat               二人の相性: 二つの生年月日 (--chart と同じ形、時刻と性別は省略可) の
+                         命式をくらべ、日干の通変星・干合・支の合冲刑害・空亡・五行を、相性
+                         ウィンドウの「コピー」と同じテキストで書きます。--format tsv で
+                         見出し行と 1 行 (点数はつけません)
   --no-header            tsv の見出し行を書きません (分けて計算した結果をつなぐとき)
   --echo-input           入力の行を、tsv では最初の列 input に、それ以外では各結果の
                          最初の行に書きます (日付の tsv は初めから列「入力」があります)
@@ -124,12 +129,14 @@ const char* const kHelpJa = R"(使い方: ruvo --record 日付 [オプション]
   ruvo --chart "1984 5 12 23:30" --sex m
   ruvo --chart "1984 5 12 23:30" --sex m --pdf 命式.pdf
   ruvo --batch 出生.txt --chart --format tsv > 命式.tsv
+  ruvo --compat "1984 5 12 23:30 f" "1985 11 23 m" --format tsv
 )";
 
 const char* const kHelpEn = R"(Usage: ruvo --record DATE [options]
        ruvo --batch [FILE] [options]
        ruvo --chart "DATE [HH:MM]" [--sex m|f] [options]
        ruvo --batch [FILE] --chart [options]
+       ruvo --compat "DATE [HH:MM] [m|f]" "DATE [HH:MM] [m|f]" [options]
        ruvo --people import|export|backup FILE
        ruvo                       (opens the window)
 
@@ -168,6 +175,10 @@ byte for byte those of the window's save.
                        the --chart
   --pdf FILE           write the --chart page as the window prints it: one A4 PDF page (no
                        display needed)
+  --compat             two people's 相性: the charts of two births (as --chart reads them,
+                       time and sex optional) compared: the day stems' stars, 干合, the
+                       branches' relations, 空亡 and 五行, as the 相性 window copies them;
+                       --format tsv: a heading row and one row (no score is given)
   --no-header          no heading row in tsv output (for joining results computed in parts)
   --echo-input         write the input line as a first column input (tsv) or as the first
                        line of each result (the date tsv has its input column already)
@@ -199,6 +210,7 @@ Examples:
   ruvo --chart "1984 5 12 23:30" --sex m
   ruvo --chart "1984 5 12 23:30" --sex m --pdf chart.pdf
   ruvo --batch births.txt --chart --format tsv > charts.tsv
+  ruvo --compat "1984 5 12 23:30 f" "1985 11 23 m" --format tsv
 )";
 
 // One message in the language of the run.
@@ -407,6 +419,31 @@ ParseOutcome parseOptions(const QStringList& arguments, Options& o, Language lan
     if (chartMode && record)
         return usage(tr("--record と --chart は一緒に使えません",
                         "--record and --chart cannot be used together"));
+    if (isSet("compat")) {
+        for (const char* other : {"record", "batch", "chart", "correction", "sex", "reading-year",
+                                  "pdf", "months", "echo-input", "strict", "jobs"}) {
+            if (isSet(other))
+                return usage(
+                    tr("--%1 は --compat と一緒に使えません", "--%1 cannot be used with --compat")
+                        .arg(QLatin1String(other)));
+        }
+        if (isSet("format") && o.format != OutputFormat::Tsv)
+            return usage(tr("--compat の --format は tsv だけです: %1",
+                            "--format with --compat takes tsv only, not: %1")
+                             .arg(value("format")));
+        if (isSet("longitude") && cs.clockFix == chart::ClockFix::None)
+            return usage(tr("--longitude は --clock-fix local か equation と一緒に使います",
+                            "--longitude goes with --clock-fix local or equation"));
+        if (isSet("no-header") && o.format != OutputFormat::Tsv)
+            return usage(tr("--no-header は --format tsv と一緒に使います",
+                            "--no-header goes with --format tsv"));
+        if (positional.size() != 2)
+            return usage(tr("--compat \"年 月 日 [時:分] [m|f]\" と生年月日を 2 つ指定してください",
+                            "give two births: --compat \"Y M D [HH:MM] [m|f]\" \"Y M D ...\""));
+        o.mode = Mode::Compat;
+        o.births = positional;
+        return {};
+    }
     if (chartMode) {
         if (isSet("correction"))
             return usage(tr("--chart は節入りの時刻で月を決めます。--correction は使えません",

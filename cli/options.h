@@ -23,6 +23,7 @@ enum class Mode {
     Batch,      // --batch [FILE]
     Chart,      // --chart "Y M D [HH:MM]"
     ChartBatch, // --batch [FILE] --chart
+    Compat,     // --compat "Y M D [HH:MM] [M|F]" "Y M D [HH:MM] [M|F]"
 };
 
 enum class OutputFormat { Record, Tsv }; // Record: the record block, or the chart's text
@@ -43,6 +44,7 @@ struct Options {
     std::optional<int32_t> readingYear; // --reading-year (鑑定年) for --chart
     std::optional<int32_t> months;      // --months: the 月運 of a year for --chart
     QString pdfFile;                    // --pdf FILE, for --chart alone
+    QStringList births;                 // the two births of --compat
 };
 
 // How parsing ended: run the options, or print text and stop with a status.

@@ -112,15 +112,40 @@ QString decode(const QByteArray& bytes) {
     }
 }
 
+// A spreadsheet reads a cell that begins with = + - @ (or a tab or carriage return) as a formula,
+// which a name or note from a stranger could use to run a command on the reader's machine. Such
+// a cell is written with one ' before it, which the spreadsheet shows as text. So that our own
+// import gives back exactly what was exported, a cell made of 's before such a character is
+// guarded too, and the import removes one ' from any cell of that form: a note "-" goes out as
+// "'-" and comes back as "-", a note "'-" goes out as "''-" and comes back as "'-".
+bool looksLikeFormula(QStringView cell) {
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == u'\'')
+        ++i;
+    if (i == cell.size()) return false;
+    const QChar c = cell[i];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+QString guarded(const QString& cell) {
+    return looksLikeFormula(cell) ? u'\'' + cell : cell;
+}
+
+QString unguarded(const QString& cell) {
+    return cell.startsWith(u'\'') && looksLikeFormula(QStringView(cell).mid(1)) ? cell.mid(1)
+                                                                                : cell;
+}
+
 // The person of one row, or the reason it is not one.
 QString readPerson(const QStringList& f, const std::array<int, ColumnCount>& at, Person& p) {
     auto value = [&](Column c) { return at[c] < 0 ? QString() : f[at[c]].trimmed(); };
+    auto text = [&](Column c) { return at[c] < 0 ? QString() : unguarded(f[at[c]]).trimmed(); };
     static const QRegularExpression datePattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     static const QRegularExpression timePattern(QStringLiteral("^(\\d{2}):(\\d{2})$"));
 
-    p.name = value(Name);
+    p.name = text(Name);
     if (p.name.isEmpty()) return QStringLiteral("name が空です");
-    p.kana = value(Kana);
+    p.kana = text(Kana);
     const QString date = value(BirthDate);
     const QRegularExpressionMatch d = datePattern.match(date);
     if (!d.hasMatch()) {
@@ -147,7 +172,7 @@ QString readPerson(const QStringList& f, const std::array<int, ColumnCount>& at,
     } else if (!sex.isEmpty()) {
         return QStringLiteral("sex は m か f です: \"%1\"").arg(sex);
     }
-    p.birthplace = value(Birthplace);
+    p.birthplace = text(Birthplace);
     const QString lon = value(Longitude);
     if (!lon.isEmpty()) {
         bool ok = false;
@@ -157,7 +182,7 @@ QString readPerson(const QStringList& f, const std::array<int, ColumnCount>& at,
         }
         p.longitude = v;
     }
-    if (at[Note] >= 0) p.note = f[at[Note]]; // verbatim, blanks and line breaks too
+    if (at[Note] >= 0) p.note = unguarded(f[at[Note]]); // verbatim, blanks and line breaks too
     return {};
 }
 
@@ -262,13 +287,17 @@ QByteArray writePeopleCsv(const std::vector<Person>& people, CsvEncoding encodin
     flush(nullptr);
     for (const Person& p : people) {
         QStringList f;
-        f << quoted(p.name) << quoted(p.kana) << p.birthDate.toString(u"yyyy-MM-dd")
+        // The other columns are written by the program in fixed forms (a longitude below zero
+        // is a plain number to a spreadsheet) and checked as such on import.
+        f << quoted(guarded(p.name)) << quoted(guarded(p.kana))
+          << p.birthDate.toString(u"yyyy-MM-dd")
           << (p.birthTime ? p.birthTime->toString(u"HH:mm") : QString())
           << (p.sex == PersonSex::Male     ? QStringLiteral("m")
               : p.sex == PersonSex::Female ? QStringLiteral("f")
                                            : QString())
-          << quoted(p.birthplace)
-          << (p.longitude ? QString::number(*p.longitude, 'g', 12) : QString()) << quoted(p.note);
+          << quoted(guarded(p.birthplace))
+          << (p.longitude ? QString::number(*p.longitude, 'g', 12) : QString())
+          << quoted(guarded(p.note));
         text = f.join(u',') + QStringLiteral("\r\n");
         flush(&p);
     }
@@ -280,6 +309,7 @@ CsvImportResult importPeopleCsv(PeopleDb& db, const QByteArray& bytes, bool skip
     PeopleCsv csv = parsePeopleCsv(bytes);
     CsvImportResult result;
     result.problems = std::move(csv.problems);
+    result.good = csv.people.size();
     const bool headerBad = !result.problems.empty() && result.problems.front().line == 1;
     if (headerBad || (!result.problems.empty() && !skipBad)) return result;
     db.addMany(csv.people, progress);

@@ -4,6 +4,10 @@
 // Columns are found by their header name, in any order: name and birth_date (YYYY-MM-DD) are
 // required; kana, birth_time (HH:MM), sex (m/f), birthplace, longitude and note may be left out.
 // A column of any other name makes the whole file unusable.
+//
+// A name, reading, birthplace or note that a spreadsheet would take for a formula (it begins with
+// = + - @, a tab or a carriage return, perhaps after 's) is written with one ' before it; the
+// import takes exactly that ' away again, so an export imports back unchanged.
 #pragma once
 
 #include "people_db.h"
@@ -43,6 +47,7 @@ QByteArray writePeopleCsv(const std::vector<Person>& people, CsvEncoding encodin
 
 struct CsvImportResult {
     std::size_t imported = 0;
+    std::size_t good = 0; // the rows that can be imported, imported or not
     std::vector<CsvRowProblem> problems;
 };
 

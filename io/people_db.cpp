@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -230,17 +232,12 @@ void PeopleDb::migrate() {
                 .arg(nativePath(path_)));
     }
     for (int v = version; v < kPeopleSchemaVersion; ++v) {
-        begin();
-        try {
+        inTransaction([&] {
             for (const char* statement : kMigrations[static_cast<std::size_t>(v)]) {
                 exec(QString::fromUtf8(statement));
             }
             exec(QStringLiteral("PRAGMA user_version = %1").arg(v + 1));
-            commit();
-        } catch (...) {
-            rollback();
-            throw;
-        }
+        });
     }
 }
 
@@ -362,20 +359,63 @@ std::vector<Person> PeopleDb::people(const std::vector<qint64>& ids) {
 }
 
 std::vector<PeopleDb::SearchKey> PeopleDb::searchKeys() {
+    // Two reads of one snapshot: the searched fields in the table's order straight from the index
+    // person_order, which holds them, and the other shown fields in the file's own order. One
+    // query of all of them in the table's order reads every row out of order, four times slower.
+    exec(QStringLiteral("BEGIN"));
+    const auto end = qScopeGuard([this] { rollback(); }); // nothing was changed
+    struct Shown {
+        qint64 id;
+        QString birthTime, sex, lastOpened;
+    };
+    std::vector<Shown> shown;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, birth_time, sex, last_opened FROM person ORDER BY id")))
+        fail(q.lastError(), QStringLiteral("読めません"));
+    while (q.next()) {
+        shown.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString()});
+    }
+    if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
     if (!q.exec(
             QStringLiteral("SELECT id, name, kana, birthplace, birth_date FROM person ORDER BY %1")
                 .arg(QLatin1String(kOrder)))) {
         fail(q.lastError(), QStringLiteral("読めません"));
     }
     std::vector<SearchKey> out;
+    out.reserve(shown.size());
     while (q.next()) {
-        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString()});
+        SearchKey k{q.value(0).toLongLong(),
+                    q.value(1).toString(),
+                    q.value(2).toString(),
+                    q.value(3).toString(),
+                    q.value(4).toString(),
+                    {},
+                    {},
+                    {}};
+        const auto it = std::lower_bound(shown.begin(), shown.end(), k.id,
+                                         [](const Shown& s, qint64 id) { return s.id < id; });
+        if (it != shown.end() && it->id == k.id) {
+            k.birthTime = it->birthTime;
+            k.sex = it->sex;
+            k.lastOpened = it->lastOpened;
+        }
+        out.push_back(std::move(k));
     }
     if (q.lastError().isValid()) fail(q.lastError(), QStringLiteral("読めません"));
     return out;
+}
+
+PeopleDb::SearchKey PeopleDb::searchKey(const Person& p) {
+    return {p.id,
+            p.name,
+            p.kana,
+            p.birthplace,
+            p.birthDate.toString(u"yyyy-MM-dd"),
+            p.birthTime ? p.birthTime->toString(u"HH:mm") : QString(),
+            sexCode(p.sex),
+            p.lastOpened.isValid() ? p.lastOpened.toUTC().toString(Qt::ISODate) : QString()};
 }
 
 std::vector<Person> PeopleDb::all() {
@@ -425,35 +465,25 @@ void PeopleDb::addMany(const std::vector<Person>& people,
         const QString problem = personProblem(p);
         if (!problem.isEmpty()) throw PeopleError(problem);
     }
-    begin();
-    try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        if (!q.prepare(
-                QStringLiteral("INSERT INTO person (name, kana, birth_date, birth_time, sex, "
-                               "birthplace, longitude, note, last_opened) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
-            fail(q.lastError(), QStringLiteral("変更できません"));
-        }
+    inTransaction([&] {
+        QSqlQuery q =
+            prepare(QStringLiteral("INSERT INTO person (name, kana, birth_date, birth_time, sex, "
+                                   "birthplace, longitude, note, last_opened) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         std::size_t n = 0;
         for (const Person& p : people) {
             bindPerson(q, p);
             if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
             if (progress) progress(++n);
         }
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
 }
 
 void PeopleDb::update(const Person& p) {
     const QString problem = personProblem(p);
     if (!problem.isEmpty()) throw PeopleError(problem);
-    begin();
-    try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(
+    inTransaction([&] {
+        QSqlQuery q = prepare(
             QStringLiteral("UPDATE person SET name = ?, kana = ?, birth_date = ?, "
                            "birth_time = ?, sex = ?, birthplace = ?, longitude = ?, note = ?, "
                            "last_opened = ? WHERE id = ?"));
@@ -462,20 +492,31 @@ void PeopleDb::update(const Person& p) {
         if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
         if (q.numRowsAffected() != 1)
             throw PeopleError(QStringLiteral("この人は名簿にもういません"));
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
 }
 
 void PeopleDb::remove(qint64 id) {
+    change(QStringLiteral("DELETE FROM person WHERE id = ?"), {id});
+}
+
+void PeopleDb::markOpened(qint64 id, const QDateTime& when) {
+    change(QStringLiteral("UPDATE person SET last_opened = ? WHERE id = ?"),
+           {when.toUTC().toString(Qt::ISODate), id});
+}
+
+void PeopleDb::change(const QString& sql, const QVariantList& values) {
+    inTransaction([&] {
+        QSqlQuery q = prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
+    });
+}
+
+void PeopleDb::inTransaction(const std::function<void()>& work) {
     begin();
     try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(QStringLiteral("DELETE FROM person WHERE id = ?"));
-        q.addBindValue(id);
-        if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
+        work();
         commit();
     } catch (...) {
         rollback();
@@ -483,19 +524,10 @@ void PeopleDb::remove(qint64 id) {
     }
 }
 
-void PeopleDb::markOpened(qint64 id, const QDateTime& when) {
-    begin();
-    try {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(QStringLiteral("UPDATE person SET last_opened = ? WHERE id = ?"));
-        q.addBindValue(when.toUTC().toString(Qt::ISODate));
-        q.addBindValue(id);
-        if (!q.exec()) fail(q.lastError(), QStringLiteral("変更できません"));
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+QSqlQuery PeopleDb::prepare(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.prepare(sql)) fail(q.lastError(), QStringLiteral("変更できません"));
+    return q;
 }
 
 void PeopleDb::backup(const QString& target) {

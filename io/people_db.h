@@ -13,12 +13,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace ruvo {
 
@@ -77,12 +79,14 @@ public:
     std::vector<Person> search(const QString& text, int limit);
     // The people of these ids, in the order given (ids no longer in the list are left out).
     std::vector<Person> people(const std::vector<qint64>& ids);
-    // What a search looks at, for every person, in the search's order.
+    // What a search looks at and the table shows, for every person, in the search's order:
+    // dates and times as stored (YYYY-MM-DD, HH:MM, ISO 8601 in UTC), sex as m, f or nothing.
     struct SearchKey {
         qint64 id = 0;
-        QString name, kana, birthplace, birthDate;
+        QString name, kana, birthplace, birthDate, birthTime, sex, lastOpened;
     };
     std::vector<SearchKey> searchKeys();
+    static SearchKey searchKey(const Person& p);
     std::vector<Person> all();
     std::optional<Person> person(qint64 id);
     qint64 count();
@@ -106,6 +110,11 @@ private:
     void begin();
     void commit();
     void rollback();
+    // Runs work between begin() and commit(); anything it throws rolls the change back.
+    void inTransaction(const std::function<void()>& work);
+    // One statement with its values, as a change of its own.
+    void change(const QString& sql, const QVariantList& values);
+    QSqlQuery prepare(const QString& sql);
     [[noreturn]] void fail(const QSqlError& e, const QString& doing);
 
     QString path_;

@@ -6,9 +6,12 @@ namespace ruvo {
 
 namespace {
 
-// The prefectural offices' longitudes (JGD2011) as the Geospatial Information Authority of Japan
-// (国土地理院) lists them for the prefectural capitals, rounded to 0.01° (2.4 s of local mean
-// time, far below a minute of the clock).
+// The longitude of each prefectural office as the Geospatial Information Authority of Japan
+// (国土地理院) lists it in 「都道府県庁所在地の経緯度」 (world geodetic system, degrees, minutes
+// and seconds), rounded to 0.01° (2.4 s of local mean time, far below a minute of the clock; the
+// 命式's longitude box shows two decimals). Every value was checked against that list: all 47
+// agree. 岡山県 is the one that lies on a rounding edge: 133°56′06″ (133.935°) in the list,
+// 133°56′05″ (133.9347°) in Wikipedia's page of the prefecture; 133.93 is kept.
 constexpr std::array<Prefecture, 47> kPrefectures = {{
     {u"北海道", 141.35}, {u"青森県", 140.74},   {u"岩手県", 141.15}, {u"宮城県", 140.87},
     {u"秋田県", 140.10}, {u"山形県", 140.36},   {u"福島県", 140.47}, {u"茨城県", 140.45},

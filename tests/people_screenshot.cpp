@@ -1,11 +1,14 @@
 // Draws the window 「名簿」 over a few invented people into a PNG, for the documentation:
-//   people_screenshot OUT.png [--dark]      (QT_SCALE_FACTOR=2 for the high-density picture)
+//   people_screenshot OUT.png [--dark] [--import-problems]
+// (QT_SCALE_FACTOR=2 for the high-density picture). --import-problems draws the dialog an import
+// with bad rows shows instead.
+#include "fonts.h"
 #include "people_window.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -15,10 +18,11 @@ using namespace ruvo;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: people_screenshot OUT.png [--dark]\n", stderr);
+        std::fputs("usage: people_screenshot OUT.png [--dark] [--import-problems]\n", stderr);
         return 2;
     }
-    if (argc > 2 && QByteArray(argv[2]) == "--dark") {
+    const QStringList options = QApplication::arguments().mid(2);
+    if (options.contains(QStringLiteral("--dark"))) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QPalette p;
         p.setColor(QPalette::Window, QColor(45, 45, 48));
@@ -31,6 +35,9 @@ int main(int argc, char* argv[]) {
         p.setColor(QPalette::Highlight, QColor(38, 79, 120));
         p.setColor(QPalette::HighlightedText, Qt::white);
         p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        for (const QPalette::ColorRole role :
+             {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+            p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
         QApplication::setPalette(p);
     }
     QTemporaryDir dir;
@@ -63,9 +70,24 @@ int main(int argc, char* argv[]) {
         add(u"山田 花子", u"やまだ はなこ", QDate(1984, 5, 12), QTime(23, 30), PersonSex::Female,
             u"大阪府", true);
     }
+    if (options.contains(QStringLiteral("--import-problems"))) {
+        const std::vector<CsvRowProblem> problems = {
+            {4, QStringLiteral("birth_date にない日付です: 1984-13-01")},
+            {9, QStringLiteral("name が空です")},
+            {12, QStringLiteral("sex は m か f です: \"男\"")},
+        };
+        ImportProblemsDialog d(QStringLiteral("/home/user/名簿.csv"), problems, 218, false);
+        d.setFont(proportionalGothicFont(10)); // as it shows over the list's window
+        d.show();
+        QTimer::singleShot(200, [&] {
+            const bool ok = d.grab().save(QString::fromLocal8Bit(argv[1]));
+            QApplication::exit(ok ? 0 : 1);
+        });
+        return QApplication::exec();
+    }
     PeopleWindow w(path);
     w.show();
-    w.findChild<QTableWidget*>(QStringLiteral("PeopleTable"))->selectRow(5);
+    w.findChild<QTableView*>(QStringLiteral("PeopleTable"))->selectRow(5);
     QTimer::singleShot(200, [&] {
         const bool ok = w.grab().save(QString::fromLocal8Bit(argv[1]));
         QApplication::exit(ok ? 0 : 1);

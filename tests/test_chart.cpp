@@ -1,6 +1,7 @@
 // The full chart: its tables against the rules that generate them and against the reference
 // tables, the hour pillar under each 子-hour school, births around a 節 moment, hidden stems,
 // the luck pillars, the clock fixes, agreement with the main calculation and the text forms.
+#include "births.h"
 #include "chart.h"
 #include "chart_text.h"
 #include "fake_form.h"
@@ -42,18 +43,6 @@ int branchIndex(const QString& s) {
 }
 QString name(int32_t pillar) {
     return qs(stemName(stemOf(pillar))) + qs(branchName(branchOf(pillar)));
-}
-
-Birth birthAt(int y, int m, int d, std::optional<int> h = {}, std::optional<int> mi = {},
-              Sex sex = Sex::None) {
-    Birth b;
-    b.year = y;
-    b.month = m;
-    b.day = d;
-    b.hour = h;
-    b.minute = mi;
-    b.sex = sex;
-    return b;
 }
 
 // The birth n minutes after (negative: before) a JST moment, floored to the minute.

@@ -2,6 +2,7 @@
 // 立春 the year, of the other side with its luck pillars), a date without a time on the 節入り
 // day, the summer-time clock that skipped or repeated an hour, the reading year, the line about
 // the main window's pillars, the copied text's blocks, and 立運 below one year.
+#include "births.h"
 #include "chart.h"
 #include "chart_boundary.h"
 #include "chart_text.h"
@@ -14,18 +15,6 @@ using namespace ruvo::chart;
 using namespace ruvo::test;
 
 namespace {
-
-Birth birthAt(int y, int m, int d, std::optional<int> h = {}, std::optional<int> mi = {},
-              Sex sex = Sex::None) {
-    Birth b;
-    b.year = y;
-    b.month = m;
-    b.day = d;
-    b.hour = h;
-    b.minute = mi;
-    b.sex = sex;
-    return b;
-}
 
 QString name(int32_t pillar) {
     return qs(stemName(stemOf(pillar))) + qs(branchName(branchOf(pillar)));
@@ -268,7 +257,8 @@ void TestChartBoundary::copiedBlocks() {
     QCOMPARE(marks, 2); // the luck pillar running at 42, and 2026
     QCOMPARE(luck[0][2].toInt() + 9, luck[0][3].toInt());
     const auto grid = block(QStringLiteral("\t時柱\t日柱\t月柱\t年柱"));
-    QCOMPARE(grid.size(), 7);
+    QCOMPARE(grid.size(), 8); // the seven rows and the 空亡 marks, four cells each
+    QCOMPARE(grid.last().first(), QStringLiteral("空亡"));
 }
 
 void TestChartBoundary::startBelowOneYear() {

@@ -2,14 +2,18 @@
 // opening with F9, typing a time, choosing 女, one person at a time when the main window moves
 // to a new date, the notes at a 節 boundary and in the summer-time hours, the line about the main
 // window's pillars, the reading year, the settings menu and its stored choices, copying, the
-// keys, the palette's highlight, the fit on small screens, printing and the PDF page, and the
-// messages for what cannot be charted.
+// keys, the palette's highlight, the fit on small screens, printing and the PDF page, the
+// messages for what cannot be charted, and the reading aids: the 五行 picture on the first
+// screen, the grid's 空亡 row, the relations of a chosen 大運 or 年運, the 月運 tab and the
+// relation settings.
+#include "births.h"
 #include "chart_page.h"
 #include "chart_settings.h"
 #include "chart_text.h"
 #include "chart_window.h"
 #include "fixtures.h"
 #include "program_run.h"
+#include "reading_aids.h"
 #include "ruvo_window.h"
 #include "test_support.h"
 
@@ -91,6 +95,14 @@ struct ChartFixture : ConfigFolder, Window {
     static void choose(ChartWindow* c, const char* button) {
         QTest::mouseClick(find<QAbstractButton>(c, button), Qt::LeftButton);
     }
+    // The window as a picture, once the layouts have followed the last change. The pictures of
+    // the user's guide come from the RUVO_CHART_SCREENSHOT* variables, on a 1280×900 screen
+    // (QT_QPA_PLATFORM=offscreen:configfile=tests/support/offscreen-1280x900.json) at
+    // QT_SCALE_FACTOR 1 and 2.
+    static bool shoot(ChartWindow* c, const QByteArray& path) {
+        QTest::qWait(100);
+        return c->grab().save(QString::fromLocal8Bit(path));
+    }
     // A key pressed in the chart window where its focus is.
     static void key(ChartWindow* c, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QApplication::setActiveWindow(c);
@@ -137,6 +149,21 @@ bool marginsBlank(const QImage& page, int band) {
     return true;
 }
 
+// The colours of a dark desktop theme.
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(24, 24, 24));
+    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(45, 45, 45));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    return dark;
+}
+
 // The contrast ratio of two colours (1 to 21).
 double contrast(const QColor& a, const QColor& b) {
     auto lum = [](const QColor& c) {
@@ -167,6 +194,12 @@ private slots:
     void keysAndFocus();
     void darkPaletteHighlight();
     void fitsSmallScreens();
+    void aidsOnTheFirstScreen();
+    void gridVoidMarks();
+    void selectedCellRelations();
+    void monthTab();
+    void elementPicture();
+    void relationSettings();
     void pdfPage();
     void printDialog();
     void commandLineGivesTheWindowsChart();
@@ -208,15 +241,9 @@ void TestChartWindow::openTypeChooseFollowAndCopy() {
     // コピー puts the chart's text on the clipboard.
     QGuiApplication::clipboard()->clear();
     QTest::mouseClick(ChartFixture::find<QPushButton>(c, "BCopy"), Qt::LeftButton);
-    chart::Birth b;
-    b.year = 1984;
-    b.month = 5;
-    b.day = 12;
-    b.hour = 23;
-    b.minute = 30;
-    b.sex = chart::Sex::Female;
-    const QString expected =
-        qs(chart::chartText(chart::makeChart(b, chart::Settings{}), c->readingDay()));
+    const QString expected = qs(chart::chartText(
+        chart::makeChart(birthAt(1984, 5, 12, 23, 30, chart::Sex::Female), chart::Settings{}),
+        c->readingDay()));
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QVERIFY(expected.contains(QStringLiteral("\n天干\t")));
     QCOMPARE(ChartFixture::label(c, "LChartMsg"),
@@ -296,7 +323,7 @@ void TestChartWindow::boundaryNotes() {
         t.enter(QStringLiteral("2024 2 4"));
         ChartFixture::typeTime(c, QStringLiteral("17:20"));
         ChartFixture::choose(c, "Sex1");
-        QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+        QVERIFY(ChartFixture::shoot(c, shot));
     }
 }
 
@@ -467,7 +494,7 @@ void TestChartWindow::summerTimeIsNoted() {
         t.enter(QStringLiteral("1984 5 12"));
         ChartFixture::typeTime(c, QStringLiteral("23:30"));
         ChartFixture::choose(c, "Sex1");
-        QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+        QVERIFY(ChartFixture::shoot(c, shot));
     }
 }
 
@@ -509,17 +536,13 @@ void TestChartWindow::darkPaletteHighlight() {
     t.enter(QStringLiteral("1984 5 12"));
     ChartWindow* c = t.openChart();
     ChartFixture::choose(c, "Sex1");
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(32, 32, 32));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(24, 24, 24));
-    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(45, 45, 45));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    ChartFixture::find<QTableWidget>(c, "LuckTable")->setCurrentCell(2, 1);
+    const QString chosen = ChartFixture::label(c, "LSelectedRelations");
+    QVERIFY(chosen.startsWith(QStringLiteral("大運 辛未 と四柱")));
+    const QPalette dark = darkPalette();
     c->setPalette(dark);
+    // The relations of the cell chosen stay.
+    QCOMPARE(ChartFixture::label(c, "LSelectedRelations"), chosen);
     for (const char* name : {"YearTable", "LuckTable"}) {
         auto* table = ChartFixture::find<QTableWidget>(c, name);
         const QTableWidgetItem* mark = nullptr;
@@ -538,7 +561,7 @@ void TestChartWindow::darkPaletteHighlight() {
         QVERIFY(contrast(mark->background().color(), mark->foreground().color()) >= 3);
     }
     const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_DARK");
-    if (!shot.isEmpty()) QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+    if (!shot.isEmpty()) QVERIFY(ChartFixture::shoot(c, shot));
 }
 
 void TestChartWindow::fitsSmallScreens() {
@@ -572,7 +595,272 @@ void TestChartWindow::fitsSmallScreens() {
     QVERIFY(header->wordWrap());
     QVERIFY(header->width() <= scroll->viewport()->width());
     const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_SMALL");
-    if (!shot.isEmpty()) QVERIFY(c->grab().save(QString::fromLocal8Bit(shot)));
+    if (!shot.isEmpty()) QVERIFY(ChartFixture::shoot(c, shot));
+}
+
+void TestChartWindow::aidsOnTheFirstScreen() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("23:30"));
+    ChartFixture::choose(c, "Sex1");
+    auto* scroll = ChartFixture::find<QScrollArea>(c, "ChartScroll");
+    // The window as it opens at scale 1, and at scale 2 on a 1280×900 screen (640×450
+    // device-independent pixels, the window 95% of them): the grid and the 五行 picture lie
+    // in the scroll area's first screen.
+    for (const QSize& size : {QSize(720, 560), QSize(608, 427)}) {
+        c->resize(size);
+        QTest::qWait(50);
+        scroll->verticalScrollBar()->setValue(0);
+        const QRect view = scroll->viewport()->rect();
+        for (const char* name : {"Grid", "ElementBars"}) {
+            auto* w = ChartFixture::find<QWidget>(c, name);
+            const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(view.contains(r), qPrintable(QStringLiteral("%1 at %2×%3: %4,%5 %6×%7")
+                                                      .arg(QString::fromLatin1(name))
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(r.x())
+                                                      .arg(r.y())
+                                                      .arg(r.width())
+                                                      .arg(r.height())));
+        }
+    }
+}
+
+void TestChartWindow::gridVoidMarks() {
+    ChartFixture t;
+    // 辛卯年 壬辰月 甲午日 己巳時: the day's 空亡 is 辰巳 (the month and hour branches), the
+    // year's 午未 (the day branch).
+    t.enter(QStringLiteral("1951 4 24"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("09:30"));
+    QCOMPARE(ChartFixture::pillar(c, chart::HourCol) + ChartFixture::pillar(c, chart::DayCol) +
+                 ChartFixture::pillar(c, chart::MonthCol) + ChartFixture::pillar(c, chart::YearCol),
+             QStringLiteral("己巳甲午壬辰辛卯"));
+    auto* grid = ChartFixture::find<QTableWidget>(c, "Grid");
+    const int row = grid->rowCount() - 1;
+    QCOMPARE(grid->verticalHeaderItem(row)->text(), QStringLiteral("空亡"));
+    const QStringList marks{QStringLiteral("空亡"), QStringLiteral("年の空亡"),
+                            QStringLiteral("空亡"), QString()};
+    QStringList shown;
+    for (int col = 0; col < 4; ++col)
+        shown << ChartFixture::cell(c, "Grid", row, col);
+    QCOMPARE(shown, marks);
+    // The copied text has the marks as a row of their own under the grid, four cells like
+    // every grid row, the branches left alone.
+    const QStringList lines = c->chartText().split(QLatin1Char('\n'));
+    const qsizetype branches = lines.indexOf(QStringLiteral("地支\t巳\t午\t辰\t卯"));
+    QVERIFY(branches > 0);
+    QCOMPARE(lines.at(branches + 5), QStringLiteral("空亡\t") + marks.join(QLatin1Char('\t')));
+    // The printed page carries the row too.
+    const QString pdf = t.path(QStringLiteral("空亡.pdf"));
+    QVERIFY(!c->exportPdf(pdf).has_value());
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("年の空亡")));
+    // Without a time the hour column is empty; a birth with no branch in either pair has an
+    // empty row.
+    ChartFixture::find<QLineEdit>(c, "TTime")->clear();
+    QCOMPARE(ChartFixture::cell(c, "Grid", row, chart::HourCol), QString());
+    QCOMPARE(ChartFixture::cell(c, "Grid", row, chart::MonthCol), QStringLiteral("空亡"));
+    t.enter(QStringLiteral("1984 5 12"));
+    for (int col = 0; col < 4; ++col)
+        QCOMPARE(ChartFixture::cell(c, "Grid", row, col), QString());
+
+    // For the user's guide: the aids of this birth with a luck pillar chosen, when asked for,
+    // in the desktop's colours and in dark ones.
+    const QByteArray shot = qgetenv("RUVO_CHART_SCREENSHOT_AIDS");
+    const QByteArray darkShot = qgetenv("RUVO_CHART_SCREENSHOT_AIDS_DARK");
+    if (!shot.isEmpty() || !darkShot.isEmpty()) {
+        t.enter(QStringLiteral("1951 4 24"));
+        ChartFixture::typeTime(c, QStringLiteral("09:30"));
+        ChartFixture::choose(c, "Sex1");
+        ChartFixture::find<QTableWidget>(c, "LuckTable")->setCurrentCell(2, 1);
+        if (!shot.isEmpty()) QVERIFY(ChartFixture::shoot(c, shot));
+        c->setPalette(darkPalette());
+        if (!darkShot.isEmpty()) QVERIFY(ChartFixture::shoot(c, darkShot));
+    }
+    // The same with the pentagon, in the window and on the page.
+    const QByteArray pentagonShot = qgetenv("RUVO_CHART_SCREENSHOT_PENTAGON");
+    if (!pentagonShot.isEmpty()) {
+        ChartFixture::find<QAction>(c, "elementPentagon")->trigger();
+        QVERIFY(ChartFixture::shoot(c, pentagonShot));
+        const QString page =
+            QString::fromLocal8Bit(pentagonShot).chopped(4) + QStringLiteral("_pdf");
+        QVERIFY(!c->exportPdf(page + QStringLiteral(".pdf")).has_value());
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), page + QStringLiteral(".pdf"), page});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        QFile::remove(page + QStringLiteral(".pdf"));
+    }
+}
+
+void TestChartWindow::selectedCellRelations() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("23:30"));
+    ChartFixture::choose(c, "Sex1"); // 甲子年の男: forward from 己巳, 庚午 辛未 ...
+    const chart::Chart& ch = *c->chart();
+    // What the engine finds between one pillar and the chart's four, as the label lists it.
+    auto expected = [&](const char16_t* name, int32_t pillar) {
+        const chart::Place one{name, pillar};
+        const auto places = chart::chartPlaces(ch);
+        std::vector<chart::Place> all{one};
+        all.insert(all.end(), places.begin(), places.end());
+        QStringList lines;
+        for (const auto& r : chart::relationsAcross(std::span(&one, 1), places,
+                                                    chart::relationOptions(ch.settings)))
+            lines << QStringLiteral("　") + qs(chart::relationText(r, all));
+        return lines;
+    };
+    auto clickCell = [&](const char* name, int row, int column) {
+        auto* table = ChartFixture::find<QTableWidget>(c, name);
+        table->scrollToItem(table->item(row, column));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(row, column)).center());
+        return ChartFixture::label(c, "LSelectedRelations").split(QLatin1Char('\n'));
+    };
+
+    // The second luck pillar, 辛未: 丙辛 joins the stems, 午未 the day branch, 巳午未 the
+    // month and day branches into 方合, and 子未 harms both 子.
+    QCOMPARE(ChartFixture::cell(c, "LuckTable", 2, 1), QStringLiteral("辛未"));
+    QStringList shown = clickCell("LuckTable", 2, 1);
+    QCOMPARE(shown.first(), QStringLiteral("大運 辛未 と四柱"));
+    QCOMPARE(shown.mid(1), expected(u"大運", ch.luck[1].pillar));
+    for (const QString& r :
+         {QStringLiteral("　干合 大運干・日干 (辛丙 水)"),
+          QStringLiteral("　支合 大運支・日支 (未午)"),
+          QStringLiteral("　方合 大運支・月支・日支 (未巳午 火)"),
+          QStringLiteral("　害 大運支・年支 (未子)"), QStringLiteral("　害 大運支・時支 (未子)")})
+        QVERIFY2(shown.contains(r),
+                 qPrintable(shown.join(QLatin1Char('|')) + QStringLiteral(" / ") + r));
+
+    // The yearly row of 2000, 庚辰: 申子辰 lacks 申, so 子辰 is a 半会 with each 子; 庚 meets
+    // 甲 only behind the 天干の冲 setting.
+    auto* years = ChartFixture::find<QTableWidget>(c, "YearTable");
+    auto* year = ChartFixture::find<QSpinBox>(c, "ReadingYear");
+    year->setValue(2000);
+    int row = -1;
+    for (int r = 0; r < years->rowCount(); ++r) {
+        if (years->item(r, 0)->text() == QStringLiteral("2000")) row = r;
+    }
+    QVERIFY(row >= 0);
+    shown = clickCell("YearTable", row, 2);
+    QCOMPARE(shown.first(), QStringLiteral("年運 庚辰 と四柱"));
+    QCOMPARE(shown.mid(1), expected(u"年運", yearIndex(2000)));
+    QVERIFY2(shown.contains(QStringLiteral("　半会 年運支・年支 (辰子)")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    // Another row replaces what was shown.
+    shown = clickCell("YearTable", row + 1, 0);
+    QCOMPARE(shown.first(), QStringLiteral("年運 辛巳 と四柱"));
+}
+
+void TestChartWindow::monthTab() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12")); // day 丙午: 空亡 寅卯
+    ChartWindow* c = t.openChart();
+    ChartFixture::find<QSpinBox>(c, "ReadingYear")->setValue(2000);
+    auto* months = ChartFixture::find<QTableWidget>(c, "MonthTable");
+    QCOMPARE(months->rowCount(), 12);
+    // 庚辰年: the 寅 month is 戊寅 (乙庚→戊寅), from 立春 on the evening of 4 February.
+    const QString branches = QStringLiteral("寅卯辰巳午未申酉戌亥子丑");
+    const QStringList pillars =
+        QStringLiteral("戊寅 己卯 庚辰 辛巳 壬午 癸未 甲申 乙酉 丙戌 丁亥 戊子 己丑")
+            .split(QLatin1Char(' '));
+    QVERIFY2(ChartFixture::cell(c, "MonthTable", 0, 1).startsWith(QStringLiteral("2000-02-04 ")),
+             qPrintable(ChartFixture::cell(c, "MonthTable", 0, 1)));
+    QVERIFY(ChartFixture::cell(c, "MonthTable", 11, 1).startsWith(QStringLiteral("2001-01-")));
+    const chart::Today day = c->readingDay();
+    const QString today = QStringLiteral("%1-%2-%3")
+                              .arg(day.year)
+                              .arg(day.month, 2, 10, QLatin1Char('0'))
+                              .arg(day.day, 2, 10, QLatin1Char('0'));
+    int current = -1; // the last month begun by the reading day (none before 立春)
+    for (int k = 0; k < 12; ++k) {
+        QCOMPARE(ChartFixture::cell(c, "MonthTable", k, 0),
+                 branches.mid(k, 1) + QStringLiteral("月"));
+        QCOMPARE(ChartFixture::cell(c, "MonthTable", k, 2), pillars[k]);
+        QCOMPARE(ChartFixture::cell(c, "MonthTable", k, 5),
+                 k < 2 ? QStringLiteral("空亡") : QString());
+        if (ChartFixture::cell(c, "MonthTable", k, 1).left(10) <= today) current = k;
+    }
+    for (int k = 0; k < 12; ++k)
+        QCOMPARE(months->item(k, 0)->font().bold(), k == current);
+    // The copied text has the same twelve rows.
+    QVERIFY(c->chartText().contains(QStringLiteral("月運 (2000)\n")));
+    QVERIFY(c->chartText().contains(QStringLiteral("\t寅月\t") +
+                                    ChartFixture::cell(c, "MonthTable", 0, 1) +
+                                    QStringLiteral("\t戊寅\t")));
+}
+
+void TestChartWindow::elementPicture() {
+    ChartFixture t;
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("23:30"));
+    auto* picture = ChartFixture::find<QWidget>(c, "ElementBars");
+    // 甲 己 丙 庚 and 子 巳 午 子.
+    QCOMPARE(picture->accessibleDescription(),
+             QStringLiteral("木 1、火 3、土 1、金 1、水 2 (8字、日主 火)"));
+    // Counted by the chosen 蔵干 壬 庚 丙 壬 instead of the branches.
+    ChartFixture::find<QAction>(c, "elementCounting1")->trigger();
+    QCOMPARE(picture->accessibleDescription(),
+             QStringLiteral("木 1、火 2、土 1、金 2、水 2 (8字、日主 火)"));
+    QVERIFY(ChartFixture::label(c, "LAids").contains(QStringLiteral("五行 木1 火2 土1 金2 水2")));
+    // The pentagon instead of the bars, from the picture's context menu: 木 (green) at the top
+    // in the middle, where the bars have none of it; the counts stay.
+    auto greenAtTopMiddle = [&] {
+        const QImage image = picture->grab().toImage();
+        for (int y = 0; y < image.height() / 3; ++y) {
+            for (int x = image.width() * 2 / 5; x < image.width() * 3 / 5; ++x) {
+                if (image.pixelColor(x, y) == QColor(0x3f, 0x9f, 0x4f)) return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(!greenAtTopMiddle());
+    const int barsHeight = picture->height();
+    ChartFixture::find<QAction>(c, "elementPentagon")->trigger();
+    QVERIFY(greenAtTopMiddle());
+    QVERIFY(picture->height() > barsHeight);
+    QCOMPARE(picture->accessibleDescription(),
+             QStringLiteral("木 1、火 2、土 1、金 2、水 2 (8字、日主 火)"));
+    ChartFixture::find<QAction>(c, "elementBarsChart")->trigger();
+    QVERIFY(!greenAtTopMiddle());
+    // Without a time, six characters.
+    ChartFixture::find<QLineEdit>(c, "TTime")->clear();
+    QVERIFY(picture->accessibleDescription().endsWith(QStringLiteral("(6字、日主 火)")));
+    // A date that cannot be charted leaves no counts behind.
+    t.enter(QStringLiteral("1984 2 30"));
+    QVERIFY(picture->accessibleDescription().isEmpty());
+}
+
+void TestChartWindow::relationSettings() {
+    ChartFixture t;
+    // 辛卯年 壬辰月 甲午日 己巳時: 卯午 is a 破, 甲 and 庚 meet in no pillar.
+    t.enter(QStringLiteral("1951 4 24"));
+    ChartWindow* c = t.openChart();
+    ChartFixture::typeTime(c, QStringLiteral("09:30"));
+    const QString breaking = QStringLiteral("破 年支・日支 (卯午)");
+    QVERIFY(!ChartFixture::label(c, "LAids").contains(breaking));
+    QVERIFY(ChartFixture::label(c, "LAids").contains(QStringLiteral("害 年支・月支 (卯辰)")));
+    ChartFixture::find<QAction>(c, "showBreak")->trigger();
+    QVERIFY2(ChartFixture::label(c, "LAids").contains(breaking),
+             qPrintable(ChartFixture::label(c, "LAids")));
+    QVERIFY(c->chartText().contains(breaking));
+    QVERIFY(!ChartFixture::label(c, "LAids").contains(QStringLiteral("天干の冲")));
+    // 甲子年 … 庚子時: 甲庚 is a 天干の冲 once the setting is on.
+    t.enter(QStringLiteral("1984 5 12"));
+    ChartFixture::typeTime(c, QStringLiteral("23:30"));
+    const QString clash = QStringLiteral("天干の冲 年干・時干 (甲庚)");
+    QVERIFY(!ChartFixture::label(c, "LAids").contains(clash));
+    ChartFixture::find<QAction>(c, "showStemClash")->trigger();
+    QVERIFY2(ChartFixture::label(c, "LAids").contains(clash),
+             qPrintable(ChartFixture::label(c, "LAids")));
+    ChartFixture::find<QAction>(c, "showStemClash")->trigger();
+    QVERIFY(!ChartFixture::label(c, "LAids").contains(clash));
 }
 
 void TestChartWindow::pdfPage() {

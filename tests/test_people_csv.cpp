@@ -58,6 +58,8 @@ class TestPeopleCsv : public QObject {
 private slots:
     void readsColumnsInAnyOrder();
     void exportThenImportKeepsEveryField();
+    void formulaCellsAreGuardedAndComeBack_data();
+    void formulaCellsAreGuardedAndComeBack();
     void reportsEveryBadRow_data();
     void reportsEveryBadRow();
     void badHeaderIsRefused_data();
@@ -112,6 +114,52 @@ void TestPeopleCsv::exportThenImportKeepsEveryField() {
     QCOMPARE(back.people.size(), std::size_t{2});
     QCOMPARE(back.people[0], a);
     QCOMPARE(back.people[1], b);
+}
+
+void TestPeopleCsv::formulaCellsAreGuardedAndComeBack_data() {
+    QTest::addColumn<QString>("text");    // a note as typed
+    QTest::addColumn<QByteArray>("cell"); // the note's cell in the file
+    QTest::newRow("=") << u"=HYPERLINK(\"http://x\")"_qs
+                       << QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\"");
+    QTest::newRow("+") << u"+1+2"_qs << QByteArray("'+1+2");
+    QTest::newRow("- alone") << u"-"_qs << QByteArray("'-");
+    QTest::newRow("- of a real note") << u"- 転職の相談"_qs << QByteArray("'- 転職の相談");
+    QTest::newRow("@") << u"@SUM(A1)"_qs << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << u"\tx"_qs << QByteArray("'\tx");
+    QTest::newRow("carriage return") << u"\r\nx"_qs << QByteArray("\"'\r\nx\"");
+    QTest::newRow("' before =") << u"'=1"_qs << QByteArray("''=1");
+    QTest::newRow("'' before -") << u"''-"_qs << QByteArray("'''-");
+    QTest::newRow("' alone") << u"'"_qs << QByteArray("'");
+    QTest::newRow("' before text") << u"'a"_qs << QByteArray("'a");
+    QTest::newRow("= later") << u"a=b"_qs << QByteArray("a=b");
+    QTest::newRow("blank before =") << u" =1"_qs << QByteArray(" =1");
+}
+
+// A cell a spreadsheet would run as a formula gets one ' before it, and our import takes exactly
+// that one away: every text comes back unchanged, in the note and in the name alike.
+void TestPeopleCsv::formulaCellsAreGuardedAndComeBack() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, cell);
+    Person p = person(QStringLiteral("x"), QDate(1984, 5, 12));
+    p.note = text;
+    p.longitude = -73.5; // a number below zero stays a number
+    const QByteArray csv = writePeopleCsv({p}, CsvEncoding::Utf8);
+    QVERIFY2(csv.endsWith(",-73.5," + cell + "\r\n"), csv.constData());
+    const PeopleCsv back = parsePeopleCsv(csv);
+    QVERIFY2(back.problems.empty(), qPrintable(problemsText(back.problems)));
+    QCOMPARE(back.people.at(0).note, text);
+
+    // Names, readings and birthplaces are kept without blanks around them.
+    const QString name = text.trimmed();
+    if (name.isEmpty()) return;
+    Person named = person(name, QDate(1984, 5, 12));
+    named.kana = name;
+    named.birthplace = name;
+    const PeopleCsv again = parsePeopleCsv(writePeopleCsv({named}, CsvEncoding::Cp932));
+    QVERIFY2(again.problems.empty(), qPrintable(problemsText(again.problems)));
+    QCOMPARE(again.people.at(0).name, name);
+    QCOMPARE(again.people.at(0).kana, name);
+    QCOMPARE(again.people.at(0).birthplace, name);
 }
 
 void TestPeopleCsv::reportsEveryBadRow_data() {

@@ -79,6 +79,7 @@ class TestPeopleDb : public QObject {
 private slots:
     void storesFindsChangesAndRemoves();
     void searchMatchesNameKanaPlaceAndDate();
+    void indexFindsWhatTheFileSearchFinds();
     void refusesPeopleWithoutNameOrDate();
     void opensVersionOneFile();
     void refusesNewerSchema();
@@ -156,6 +157,71 @@ void TestPeopleDb::searchMatchesNameKanaPlaceAndDate() {
     for (const auto& c : cases)
         QCOMPARE(names(db.search(c.text, 100)), c.expected);
     QCOMPARE(db.search(QString(), 2).size(), std::size_t{2});
+}
+
+// The search in memory gives the people the file's search gives, in the same order, also when it
+// narrows the rows of an earlier text or stops at a limit; the table's fields come from it.
+void TestPeopleDb::indexFindsWhatTheFileSearchFinds() {
+    PeopleDb db(dir_.filePath(QStringLiteral("index.db")));
+    Person a = hanako();
+    a.lastOpened = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    db.add(a);
+    db.add(
+        plain(QStringLiteral("佐藤 一郎"), QStringLiteral("さとう いちろう"), QDate(1970, 1, 1)));
+    db.add(plain(QStringLiteral("ANNA Berg"), QStringLiteral("あんな"), QDate(1990, 5, 12)));
+    db.add(plain(QStringLiteral("佐藤 花子"), QStringLiteral("さとう はなこ"), QDate(1984, 5, 1)));
+    const PeopleIndex index(db.searchKeys());
+    auto ids = [&](const std::vector<PeopleIndex::Row>& rows) {
+        std::vector<qint64> out;
+        for (const PeopleIndex::Row r : rows)
+            out.push_back(index.id(r));
+        return out;
+    };
+    auto fileIds = [&](const QString& text, int limit) {
+        std::vector<qint64> out;
+        for (const Person& p : db.search(text, limit))
+            out.push_back(p.id);
+        return out;
+    };
+    // Each text extends the one before, as typed key by key.
+    const QStringList typed = {QString(),
+                               QStringLiteral("さ"),
+                               QStringLiteral("さとう"),
+                               QStringLiteral("さとう は"),
+                               QStringLiteral("さとう はな"),
+                               QStringLiteral("さとう はなこx")};
+    std::vector<PeopleIndex::Row> last;
+    for (const QString& text : typed) {
+        bool complete = false;
+        const std::vector<PeopleIndex::Row> rows = index.find(text, 100, &complete);
+        QVERIFY(complete);
+        QCOMPARE(ids(rows), fileIds(text, 100));
+        if (!text.isEmpty()) QCOMPARE(index.narrow(text, last), rows);
+        last = rows;
+    }
+    for (const QString& text :
+         {QStringLiteral("anna"), QStringLiteral("05-1"), QStringLiteral("大阪"),
+          QStringLiteral("2026"), QStringLiteral("\x1f")})
+        QCOMPARE(ids(index.find(text, 100)), fileIds(text, 100));
+    bool complete = true;
+    QCOMPARE(ids(index.find(QStringLiteral("さとう"), 1, &complete)),
+             fileIds(QStringLiteral("さとう"), 1));
+    QVERIFY(!complete);
+
+    const std::vector<PeopleIndex::Row> hit = index.find(QStringLiteral("山田"), 2);
+    QCOMPARE(hit.size(), std::size_t{1});
+    const QStringList fields = {QStringLiteral("山田 花子"),
+                                QStringLiteral("やまだ はなこ"),
+                                QStringLiteral("大阪府"),
+                                QStringLiteral("1984-05-12"),
+                                QStringLiteral("23:30"),
+                                QStringLiteral("f"),
+                                QStringLiteral("2026-12-01T09:00:00Z")};
+    for (int f = 0; f < PeopleIndex::FieldCount; ++f)
+        QCOMPARE(index.field(hit[0], PeopleIndex::Field(f)).toString(), fields[f]);
+    const std::vector<PeopleIndex::Row> anna = index.find(QStringLiteral("anna"), 2);
+    QCOMPARE(index.field(anna.at(0), PeopleIndex::Name).toString(), QStringLiteral("ANNA Berg"));
+    QCOMPARE(index.field(anna.at(0), PeopleIndex::LastOpened).toString(), QString());
 }
 
 void TestPeopleDb::refusesPeopleWithoutNameOrDate() {

@@ -1,19 +1,23 @@
 // The window 「名簿」 with the real widgets offscreen: opened by Ctrl+L (and not before), adding
 // through the dialog, search as you type, opening a person into the main window and the 命式,
-// edit, delete with confirmation, the chart's 「名簿に追加」, backup, and a list that cannot be
-// opened.
+// edit, delete with confirmation, the chart's 「名簿に追加」, backup, CSV export and import, and a
+// list that cannot be opened.
 #include "chart_window.h"
 #include "fixtures.h"
 #include "people_window.h"
 
+#include "file_io.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <sys/stat.h>
 
 using namespace ruvo;
@@ -57,10 +61,16 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-QStringList shownNames(const PeopleWindow* p) {
+QString cell(const QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data().toString();
+}
+
+// The names in the table, as it shows them.
+QStringList shownNames(PeopleWindow* p) {
+    const auto* table = child<QTableView>(p, "PeopleTable");
     QStringList out;
-    for (const Person& person : p->shown())
-        out << person.name;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        out << cell(table, row, 0);
     return out;
 }
 
@@ -78,6 +88,10 @@ private slots:
     void dialogRefusesBadFields();
     void listThatCannotBeOpenedGivesAMessage();
     void backupWritesTheChosenFile();
+    void exportThenImportGivesBackEveryone();
+    void badRowsAreShownAndNothingImportedUnlessChosen();
+    void exportOrImportThatFailsGivesAMessage();
+    void exportDialogChoosesEncodingAndSuffix();
 
 private:
     PeopleWindow* openList(Window& win);
@@ -143,10 +157,10 @@ void TestPeopleWindow::addSearchOpenEditDelete() {
     search->clear();
     QTest::keyClicks(search, QStringLiteral("05-12"));
     QCOMPARE(shownNames(p), QStringList{QStringLiteral("山田 花子")});
-    auto* table = child<QTableWidget>(p, "PeopleTable");
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1984-05-12 23:30"));
-    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("女"));
-    QCOMPARE(table->item(0, 5)->text(), QString()); // never opened
+    auto* table = child<QTableView>(p, "PeopleTable");
+    QCOMPARE(cell(table, 0, 2), QStringLiteral("1984-05-12 23:30"));
+    QCOMPARE(cell(table, 0, 3), QStringLiteral("女"));
+    QCOMPARE(cell(table, 0, 5), QString()); // never opened
 
     // Enter in the search box opens the one found.
     QTest::keyClick(search, Qt::Key_Return);
@@ -160,7 +174,7 @@ void TestPeopleWindow::addSearchOpenEditDelete() {
     QCOMPARE(b.minute, 30);
     QCOMPARE(b.sex, chart::Sex::Female);
     QCOMPARE(chart->chart()->settings.longitude, 135.52); // 大阪府 from the built-in table
-    QVERIFY(!table->item(0, 5)->text().isEmpty());        // last opened
+    QVERIFY(!cell(table, 0, 5).isEmpty());                // last opened
     QVERIFY(p->list()->search(QStringLiteral("山田"), 1).at(0).lastOpened.isValid());
 
     // Edit: the selected person, fields kept unless changed.
@@ -218,7 +232,7 @@ void TestPeopleWindow::openingReplacesEverythingOfThePreviousPerson() {
     Window win;
     PeopleWindow* p = openList(win);
     QTRY_VERIFY(p->searchIndexReady()); // made once the list is open, with no change
-    auto* table = child<QTableWidget>(p, "PeopleTable");
+    auto* table = child<QTableView>(p, "PeopleTable");
     QCOMPARE(shownNames(p), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     table->selectRow(0);
     QTest::mouseClick(child<QPushButton>(p, "BPeopleOpen"), Qt::LeftButton);
@@ -334,6 +348,189 @@ void TestPeopleWindow::backupWritesTheChosenFile() {
     p->setBackupTargetChooser([&] { return d.filePath(QStringLiteral("no/folder/b.db")); });
     QTest::mouseClick(child<QPushButton>(p, "BPeopleBackup"), Qt::LeftButton);
     QVERIFY2(p->message().contains(QStringLiteral("書けません")), qPrintable(p->message()));
+}
+
+// Everyone in the list as it is kept, without what the list itself gives them.
+static std::vector<Person> everyone(PeopleDb& db) {
+    std::vector<Person> out = db.all();
+    for (Person& p : out)
+        p.id = 0;
+    return out;
+}
+
+void TestPeopleWindow::exportThenImportGivesBackEveryone() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    Person a;
+    a.name = QStringLiteral("山田 花子");
+    a.kana = QStringLiteral("やまだ はなこ");
+    a.birthDate = QDate(1984, 5, 12);
+    a.birthTime = QTime(23, 30);
+    a.sex = PersonSex::Female;
+    a.birthplace = QStringLiteral("大阪府");
+    a.note = QStringLiteral("初回 \"転職\", 引越し\n2 行目,\r\n=1+1 ");
+    Person b;
+    b.name = QStringLiteral("-ハイフン");
+    b.birthDate = QDate(1901, 1, 1);
+    b.longitude = -0.5;
+    b.note = QStringLiteral("@x");
+    b.lastOpened = QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC);
+    p->list()->addMany({a, b});
+    const std::vector<Person> before = everyone(*p->list());
+    b.lastOpened = {}; // the CSV does not carry it
+    const std::vector<Person> expected = {before[0], b};
+
+    QTemporaryDir d;
+    for (const CsvEncoding encoding : {CsvEncoding::Utf8, CsvEncoding::Cp932}) {
+        const QString file = d.filePath(QStringLiteral("名簿.csv"));
+        p->setExportTargetChooser([&] { return PeopleWindow::ExportTarget{file, encoding}; });
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleExport"), Qt::LeftButton);
+        QVERIFY2(p->message().contains(QStringLiteral("2 人を書き出しました")),
+                 qPrintable(p->message()));
+        const QByteArray bytes = readWholeFile(file, 1 << 20);
+        QVERIFY(bytes.contains(encoding == CsvEncoding::Utf8 ? QStringLiteral("山田").toUtf8()
+                                                             : QByteArray("\x8E\x52\x93\x63")));
+
+        for (const Person& q : p->list()->all())
+            p->list()->remove(q.id);
+        p->setImportFileChooser([&] { return file; });
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleImport"), Qt::LeftButton);
+        QVERIFY(p->importing());
+        QVERIFY(!child<QPushButton>(p, "BPeopleAdd")->isEnabled());
+        QTRY_VERIFY(!p->importing());
+        QVERIFY2(p->message().contains(QStringLiteral("2 人を名簿に加えました")),
+                 qPrintable(p->message()));
+        QCOMPARE(everyone(*p->list()), expected);
+        QVERIFY(child<QPushButton>(p, "BPeopleAdd")->isEnabled());
+        // The table shows the people imported, and the search finds them.
+        QCOMPARE(shownNames(p), (QStringList{QStringLiteral("-ハイフン"), a.name}));
+        child<QLineEdit>(p, "PeopleSearch")->setText(QStringLiteral("花子"));
+        QCOMPARE(shownNames(p), QStringList{a.name});
+        child<QLineEdit>(p, "PeopleSearch")->clear();
+    }
+}
+
+void TestPeopleWindow::badRowsAreShownAndNothingImportedUnlessChosen() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    QTemporaryDir d;
+    const QString file = d.filePath(QStringLiteral("bad.csv"));
+    writeWholeFile(file, "name,birth_date,note\r\n"
+                         "good 1,1984-05-12,\"a\nb\"\r\n" // lines 2 and 3
+                         "bad 1,1984-13-01,\r\n"          // line 4
+                         "good 2,1990-01-01,\r\n"
+                         ",1990-01-01,\r\n"); // line 6
+    p->setImportFileChooser([&] { return file; });
+
+    for (const bool takeGood : {false, true}) {
+        QString rows, summary;
+        ModalAnswer answer([&](QWidget* m) {
+            if (m->objectName() != u"ImportProblemsDialog") return closeModal(m);
+            rows = child<QPlainTextEdit>(m, "ImportProblemRows")->toPlainText();
+            summary = child<QLabel>(m, "ImportProblemSummary")->text();
+            child<QPushButton>(m, takeGood ? "BImportGoodRows" : "BImportNothing")->click();
+        });
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleImport"), Qt::LeftButton);
+        QTRY_VERIFY(answer.seen && !p->importing());
+        QVERIFY(!answer.stuck);
+        QVERIFY2(rows.contains(QStringLiteral("4 行目: birth_date")), qPrintable(rows));
+        QVERIFY2(rows.contains(QStringLiteral("6 行目: name")), qPrintable(rows));
+        QCOMPARE(rows.count(u'\n'), 2);
+        QVERIFY2(summary.contains(QStringLiteral("2 人")), qPrintable(summary));
+        if (!takeGood) {
+            QCOMPARE(p->list()->count(), 0);
+            QVERIFY2(p->message().contains(QStringLiteral("何も取り込んでいません")),
+                     qPrintable(p->message()));
+        }
+    }
+    QCOMPARE(shownNames(p), (QStringList{QStringLiteral("good 1"), QStringLiteral("good 2")}));
+    QCOMPARE(p->list()->search(QStringLiteral("good 1"), 1).at(0).note, QStringLiteral("a\nb"));
+    QVERIFY2(p->message().contains(QStringLiteral("正しくない 2 行を除く")),
+             qPrintable(p->message()));
+
+    // A header it cannot use: only closing is offered.
+    writeWholeFile(file, "name,born\r\nx,1984-05-12\r\n");
+    bool offered = true;
+    ModalAnswer answer([&](QWidget* m) {
+        offered = m->findChild<QPushButton*>(QStringLiteral("BImportGoodRows")) != nullptr;
+        closeModal(m);
+    });
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleImport"), Qt::LeftButton);
+    QTRY_VERIFY(answer.seen && !p->importing());
+    QVERIFY(!offered);
+    QCOMPARE(p->list()->count(), 2);
+}
+
+void TestPeopleWindow::exportOrImportThatFailsGivesAMessage() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    Person a;
+    a.name = QStringLiteral("A");
+    a.birthDate = QDate(1984, 5, 12);
+    p->list()->add(a);
+    QTemporaryDir d;
+    const QString fifo = d.filePath(QStringLiteral("fifo.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = d.filePath(QStringLiteral("folder.csv"));
+    QVERIFY(QDir().mkdir(folder));
+    for (const QString& target : {d.filePath(QStringLiteral("no/folder/x.csv")), fifo, folder}) {
+        p->setExportTargetChooser([&] { return PeopleWindow::ExportTarget{target}; });
+        QTest::mouseClick(child<QPushButton>(p, "BPeopleExport"), Qt::LeftButton);
+        QVERIFY2(p->message().startsWith(QStringLiteral("エクスポートできません: ") +
+                                         QDir::toNativeSeparators(target)),
+                 qPrintable(p->message()));
+    }
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode)); // left as it was
+    QVERIFY(QFileInfo(folder).isDir());
+    // A name CP932 has no character for: the message names the person, no file is left.
+    Person b;
+    b.name = QStringLiteral("🙂");
+    b.birthDate = QDate(1990, 1, 1);
+    p->list()->add(b);
+    const QString cp932 = d.filePath(QStringLiteral("cp932.csv"));
+    QVERIFY(!p->exportList(cp932, CsvEncoding::Cp932));
+    QVERIFY2(p->message().contains(QStringLiteral("🙂")), qPrintable(p->message()));
+    QVERIFY(!QFileInfo::exists(cp932));
+
+    // Files that cannot be imported: nothing changes, no dialog.
+    for (const QString& source : {d.filePath(QStringLiteral("missing.csv")), fifo, folder}) {
+        p->importList(source);
+        QTRY_VERIFY(!p->importing());
+        QVERIFY2(p->message().startsWith(QStringLiteral("インポートできません: ") +
+                                         QDir::toNativeSeparators(source)),
+                 qPrintable(p->message()));
+    }
+    QCOMPARE(p->list()->count(), 2);
+}
+
+// The window's own file dialog: the file type chooses the encoding, and .csv is added.
+void TestPeopleWindow::exportDialogChoosesEncodingAndSuffix() {
+    Window win;
+    PeopleWindow* p = openList(win);
+    Person a;
+    a.name = QStringLiteral("山田");
+    a.birthDate = QDate(1984, 5, 12);
+    p->list()->add(a);
+    QTemporaryDir d;
+    ModalAnswer answer([&](QWidget* m) {
+        auto* dialog = qobject_cast<QFileDialog*>(m);
+        if (dialog == nullptr) return closeModal(m);
+        dialog->selectNameFilter(dialog->nameFilters().value(1)); // CP932
+        // Typed into the name box, as a user does (selectFile waits for the folder to load
+        // and can come after the answer).
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return closeModal(m);
+        name->setText(d.filePath(QStringLiteral("list")));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Save button
+    });
+    QTest::mouseClick(child<QPushButton>(p, "BPeopleExport"), Qt::LeftButton);
+    QVERIFY(answer.seen && !answer.stuck);
+    QVERIFY2(QFileInfo::exists(d.filePath(QStringLiteral("list.csv"))), qPrintable(p->message()));
+    QCOMPARE(readWholeFile(d.filePath(QStringLiteral("list.csv")), 1 << 20),
+             QByteArray("name,kana,birth_date,birth_time,sex,birthplace,longitude,note\r\n"
+                        "\x8E\x52\x93\x63,,1984-05-12,,,,,\r\n"));
 }
 
 QTEST_MAIN(TestPeopleWindow)

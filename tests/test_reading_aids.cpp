@@ -1,6 +1,7 @@
 // The reading aids: the 五行 and group counts of known charts under both ways of counting, the
 // relations found among pillars and across two sets, the 空亡 marks against the cycle's table
 // and the months of a year.
+#include "births.h"
 #include "reading_aids.h"
 #include "test_support.h"
 
@@ -11,16 +12,6 @@ using namespace ruvo::chart;
 using namespace ruvo::test;
 
 namespace {
-
-Birth birthAt(int y, int m, int d, std::optional<int> h = {}, std::optional<int> mi = {}) {
-    Birth b;
-    b.year = y;
-    b.month = m;
-    b.day = d;
-    b.hour = h;
-    b.minute = mi;
-    return b;
-}
 
 std::vector<Place> placesOf(std::initializer_list<const char16_t*> pillars) {
     static const std::array<std::u16string_view, 4> kNames{u"年", u"月", u"日", u"時"};

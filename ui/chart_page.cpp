@@ -1,5 +1,6 @@
 #include "chart_page.h"
 
+#include "compat.h"
 #include "element_picture.h"
 #include "reading_aids.h"
 
@@ -14,6 +15,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <functional>
 
 #ifndef RUVO_VERSION
 #define RUVO_VERSION "?"
@@ -88,6 +90,16 @@ double drawTable(QPainter& p, double y, const Table& t) {
     return y + static_cast<double>(all.size()) * rowH + kBody * 0.6;
 }
 
+// The footer: the program's name and version on the left, right on the right.
+void drawFooter(QPainter& p, const QString& right) {
+    p.setFont(pageFont(kSmall));
+    p.setPen(QColor(80, 80, 80));
+    const QRectF foot(kMargin, kPageH - kMargin + 20, kTextW, kSmall * 1.5);
+    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("RUVO %1 — 四柱推命").arg(QStringLiteral(RUVO_VERSION)));
+    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, right);
+}
+
 void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
     using namespace chart;
     p.setPen(Qt::black);
@@ -114,15 +126,23 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
             r << qs(col.at(row));
         grid.rows.push_back(r);
     }
+    QStringList voids{QString::fromUtf16(GridVoidRow)};
+    for (const auto& mark : gridVoidCells(c))
+        voids << qs(mark);
+    grid.rows.push_back(voids);
     grid.headWidth = 300;
     y = drawTable(p, y, grid);
     y = paragraph(p, y, qs(voidLine(c)), kBody);
 
-    // The 五行 bars on the left, the counts and relations beside them.
+    // The 五行 picture on the left, the counts and relations beside it.
     const ElementCounts counts = countElements(c);
     p.setFont(pageFont(kSmall));
     const double barsH = 330;
-    drawElementBars(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    if (e.pentagon) {
+        drawElementPentagon(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    } else {
+        drawElementBars(p, QRectF(kMargin, y, 560, barsH), counts, Qt::black);
+    }
     QStringList aids{qs(gridVoidLine(c)), QStringLiteral("五行 ") + qs(elementLine(counts)),
                      QStringLiteral("通変星 ") + qs(groupLine(counts))};
     const auto relations = chartRelationTexts(c);
@@ -144,7 +164,8 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
         luck.headWidth = 150;
         luck.columnTitles << QString();
         QStringList years{QStringLiteral("西暦")}, pillars{QStringLiteral("干支")},
-            stars{QStringLiteral("通変星")}, stages{QStringLiteral("十二運")};
+            stars{QStringLiteral("通変星")}, stages{QStringLiteral("十二運")},
+            voids{QStringLiteral("空亡")};
         for (int k = 0; k < 10; ++k) {
             const auto cell = luckCells(c, k);
             luck.columnTitles << qs(cell[0]);
@@ -152,8 +173,11 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
             pillars << qs(cell[1]);
             stars << qs(cell[2]);
             stages << qs(cell[3]);
+            const bool isVoid = isVoidBranch(c.columns[DayCol].pillar,
+                                             branchOf(c.luck[static_cast<size_t>(k)].pillar));
+            voids << (isVoid ? QStringLiteral("空亡") : QString());
         }
-        luck.rows = {years, pillars, stars, stages};
+        luck.rows = {years, pillars, stars, stages, voids};
         const int current = currentLuck(c, e.readingDay);
         luck.markedColumn = current < 0 ? -1 : current + 1;
         y = drawTable(p, y, luck);
@@ -201,14 +225,68 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
     drawTable(p, y, years);
     drawTable(p, y, months);
 
-    // The footer: the program's name and version.
+    drawFooter(p, QStringLiteral("鑑定年 %1").arg(e.readingDay.year));
+}
+
+// One person's half of the 相性 page: the name, the birth, the grid and the 五行 bars with
+// their counts, from x across width; returns the y below it.
+double paintPerson(QPainter& p, double x, double width, double y, const QString& letter,
+                   const CompatPerson& person) {
+    using namespace chart;
+    const chart::Chart& c = person.chart;
+    auto text = [&](double top, const QString& t, int height, bool bold) {
+        p.setFont(pageFont(height, bold));
+        QRectF used;
+        p.drawText(QRectF(x, top, width, kPageH), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                   t, &used);
+        return top + used.height() + height * 0.25;
+    };
+    y = text(y, letter + QLatin1Char(' ') + person.name, kBody, true);
+    y = text(y, qs(headerLines(c).front()), kSmall, false);
+    Table grid;
+    grid.fontHeight = kSmall;
+    grid.left = x;
+    grid.width = width;
+    grid.headWidth = 260;
+    grid.columnTitles << QString();
+    for (const char16_t* title : GridColumns)
+        grid.columnTitles << QString::fromUtf16(title);
+    std::array<std::array<std::u16string, 7>, 4> cells;
+    for (int col = 0; col < 4; ++col)
+        cells.at(static_cast<size_t>(col)) = columnCells(c, col);
+    for (size_t row = 0; row < GridRows.size(); ++row) {
+        QStringList r{QString::fromUtf16(GridRows.at(row))};
+        for (const auto& col : cells)
+            r << qs(col.at(row));
+        grid.rows.push_back(r);
+    }
+    y = drawTable(p, y, grid);
+    y = text(y, qs(voidLine(c)), kSmall, false);
+    const ElementCounts counts = countElements(c);
     p.setFont(pageFont(kSmall));
-    p.setPen(QColor(80, 80, 80));
-    const QRectF foot(kMargin, kPageH - kMargin + 20, kTextW, kSmall * 1.5);
-    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("RUVO %1 — 四柱推命").arg(QStringLiteral(RUVO_VERSION)));
-    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("鑑定年 %1").arg(e.readingDay.year));
+    const double barsH = 300;
+    drawElementBars(p, QRectF(x, y, std::min(width, 560.0), barsH), counts, Qt::black);
+    y += barsH + kSmall * 0.4;
+    return text(y, QStringLiteral("五行 ") + qs(elementLine(counts)), kSmall, false);
+}
+
+// The 相性 page: both people side by side, then what joins them.
+void paintCompatPage(QPainter& p, const CompatPerson& a, const CompatPerson& b) {
+    p.setPen(Qt::black);
+    double y = kMargin;
+    y = paragraph(p, y, QStringLiteral("相性"), kTitle, true);
+    const double half = kTextW / 2 - 30;
+    const double below =
+        std::max(paintPerson(p, kMargin, half, y, QStringLiteral("A"), a),
+                 paintPerson(p, kMargin + kTextW / 2 + 30, half, y, QStringLiteral("B"), b));
+    y = below + kBody * 0.5;
+    y = paragraph(p, y, QStringLiteral("二人をつなぐもの"), kBody, true);
+    // The longest list two charts give (every stem and every compared branch joined, about 35
+    // lines) still ends above the footer.
+    for (const auto& line :
+         chart::compatLines(a.chart, b.chart, chart::compareCharts(a.chart, b.chart)))
+        y = paragraph(p, y, qs(line), kBody);
+    drawFooter(p, QString());
 }
 
 } // namespace
@@ -225,29 +303,27 @@ QString chartSettingsText(const chart::Settings& s) {
 
 namespace {
 
-// Paints the page on a device set up as A4 portrait with no margins.
-bool paintOn(QPagedPaintDevice& device, int resolution, const chart::Chart& c,
-             const ChartPageExtras& extras) {
+// Paints a page on a device set up as A4 portrait with no margins.
+bool paintOn(QPagedPaintDevice& device, int resolution,
+             const std::function<void(QPainter&)>& paint) {
     QPainter p;
     if (!p.begin(&device)) return false;
     // Tenths of a millimetre on the paper, whatever the device's resolution.
     const QRectF paper = device.pageLayout().fullRectPixels(resolution);
     p.scale(paper.width() / kPageW, paper.height() / kPageH);
-    paintPage(p, c, extras);
+    paint(p);
     return p.end();
 }
 
-} // namespace
-
-bool printChartPage(QPrinter& printer, const chart::Chart& c, const ChartPageExtras& extras) {
+bool printPage(QPrinter& printer, const std::function<void(QPainter&)>& paint) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
-    return paintOn(printer, printer.resolution(), c, extras);
+    return paintOn(printer, printer.resolution(), paint);
 }
 
-std::optional<QString> writeChartPdf(const QString& path, const chart::Chart& c,
-                                     const ChartPageExtras& extras) {
+std::optional<QString> writePdf(const QString& path, const QString& title,
+                                const std::function<void(QPainter&)>& paint) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return QStringLiteral("PDF を保存できません (普通のファイルではありません): %1").arg(path);
@@ -260,17 +336,37 @@ std::optional<QString> writeChartPdf(const QString& path, const chart::Chart& c,
     {
         QPdfWriter pdf(&file);
         pdf.setCreator(QStringLiteral("RUVO %1").arg(QStringLiteral(RUVO_VERSION)));
-        pdf.setTitle(QStringLiteral("命式"));
+        pdf.setTitle(title);
         pdf.setResolution(600);
         pdf.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        painted = paintOn(pdf, pdf.resolution(), c, extras);
+        painted = paintOn(pdf, pdf.resolution(), paint);
     }
     if (!painted || !file.commit()) {
         file.cancelWriting();
         return QStringLiteral("PDF を保存できませんでした: %1 (%2)").arg(path, file.errorString());
     }
     return std::nullopt;
+}
+
+} // namespace
+
+bool printChartPage(QPrinter& printer, const chart::Chart& c, const ChartPageExtras& extras) {
+    return printPage(printer, [&](QPainter& p) { paintPage(p, c, extras); });
+}
+
+std::optional<QString> writeChartPdf(const QString& path, const chart::Chart& c,
+                                     const ChartPageExtras& extras) {
+    return writePdf(path, QStringLiteral("命式"), [&](QPainter& p) { paintPage(p, c, extras); });
+}
+
+bool printCompatPage(QPrinter& printer, const CompatPerson& a, const CompatPerson& b) {
+    return printPage(printer, [&](QPainter& p) { paintCompatPage(p, a, b); });
+}
+
+std::optional<QString> writeCompatPdf(const QString& path, const CompatPerson& a,
+                                      const CompatPerson& b) {
+    return writePdf(path, QStringLiteral("相性"), [&](QPainter& p) { paintCompatPage(p, a, b); });
 }
 
 } // namespace ruvo

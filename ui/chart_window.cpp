@@ -1,5 +1,6 @@
 #include "chart_window.h"
 
+#include "element_bars.h"
 #include "element_picture.h"
 #include "reading_aids.h"
 
@@ -102,40 +103,6 @@ chart::Today ChartWindow::today() {
     return chartToday();
 }
 
-namespace {
-
-// The 五行 bars of the chart shown, in the palette's text colour; the counts also as its
-// accessible text.
-class ElementBars : public QWidget {
-public:
-    explicit ElementBars(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("ElementBars"));
-        setAccessibleName(QStringLiteral("五行"));
-        const int line = fontMetrics().height();
-        setFixedSize(line * 12, line * 7);
-    }
-    void setCounts(const std::optional<chart::ElementCounts>& e) {
-        counts_ = e;
-        setAccessibleDescription(e ? elementSummary(*e) : QString());
-        setToolTip(e ? elementSummary(*e) : QString());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!counts_) return;
-        QPainter p(this);
-        p.setFont(font());
-        drawElementBars(p, QRectF(rect()).adjusted(2, 2, -2, -2), *counts_,
-                        palette().color(QPalette::WindowText));
-    }
-
-private:
-    std::optional<chart::ElementCounts> counts_;
-};
-
-} // namespace
-
 void ChartWindow::createControls() {
     setWindowTitle(QStringLiteral("命式"));
     setObjectName(QStringLiteral("ChartWindow"));
@@ -228,32 +195,61 @@ void ChartWindow::createControls() {
     mainReading_->hide();
     layout->addWidget(mainReading_);
 
+    // The grid first and the 五行 picture right beside it, above the 年運 and 月運 tabs, so the
+    // balance shows on the first screen at any scale; under the grid the 空亡 line, the counts
+    // and the relations, beside the yearly table they are read with.
     auto* middle = new QHBoxLayout;
+    auto* left = new QWidget(content);
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->setSpacing(4);
     QStringList rows;
     for (const char16_t* r : chart::GridRows)
         rows << QString::fromUtf16(r);
+    rows << QString::fromUtf16(chart::GridVoidRow);
+    const int gridRows = static_cast<int>(rows.size());
     QStringList columns;
     for (const char16_t* c : chart::GridColumns)
         columns << QString::fromUtf16(c);
-    grid_ = makeTable(content, 7, 4, rows, columns);
+    grid_ = makeTable(left, gridRows, 4, rows, columns);
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     const int rowH = grid_->fontMetrics().height() + 6;
     const int colW = grid_->fontMetrics().horizontalAdvance(QStringLiteral("蔵干の通")) + 8;
     grid_->horizontalHeader()->setDefaultSectionSize(colW);
     grid_->verticalHeader()->setDefaultSectionSize(rowH);
-    // Room for the row titles, four pillar columns and seven rows, without scroll bars.
+    // Room for the row titles, four pillar columns and the rows, without scroll bars.
     const int titleW = grid_->fontMetrics().horizontalAdvance(QStringLiteral("蔵干の通変星")) + 12;
     grid_->verticalHeader()->setFixedWidth(titleW);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setFixedSize(titleW + 4 * colW + 4,
-                        grid_->horizontalHeader()->sizeHint().height() + 7 * rowH + 4);
-    middle->addWidget(grid_, 0, Qt::AlignTop);
-    auto* yearsBox = new QVBoxLayout;
-    auto* yearsTitle = new QLabel(QStringLiteral("年運"), content);
-    yearsTitle->setObjectName(QStringLiteral("LYears"));
-    yearsBox->addWidget(yearsTitle);
+                        grid_->horizontalHeader()->sizeHint().height() + gridRows * rowH + 4);
+    leftBox->addWidget(grid_);
+    void_ = new QLabel(left);
+    void_->setObjectName(QStringLiteral("LVoid"));
+    void_->setWordWrap(true);
+    leftBox->addWidget(void_);
+    aids_ = new QLabel(left);
+    aids_->setObjectName(QStringLiteral("LAids"));
+    aids_->setWordWrap(true);
+    aids_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    aids_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    leftBox->addWidget(aids_);
+    selected_ = new QLabel(left);
+    selected_->setObjectName(QStringLiteral("LSelectedRelations"));
+    selected_->setWordWrap(true);
+    selected_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leftBox->addWidget(selected_);
+    leftBox->addStretch(1);
+    // The texts under the grid wrap at its width.
+    left->setFixedWidth(grid_->width());
+    middle->addWidget(left, 0);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    elements_ = new ElementBars(content);
+    right->addWidget(elements_);
     years_ =
         makeTable(content, 0, 6, {},
                   {QStringLiteral("西暦"), QStringLiteral("年齢"), QStringLiteral("干支"),
@@ -261,11 +257,13 @@ void ChartWindow::createControls() {
     years_->setObjectName(QStringLiteral("YearTable"));
     years_->verticalHeader()->setDefaultSectionSize(rowH);
     years_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const int yearColW =
-        years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) * 5 / 6 + 6;
+    // Each column as wide as 「通変星」, so no cell is cut short; where the room beside the grid
+    // is narrower (a small screen at a large scale) the table scrolls sideways instead.
+    const int yearColW = years_->fontMetrics().horizontalAdvance(QStringLiteral("通変星")) + 8;
     years_->horizontalHeader()->setMinimumSectionSize(yearColW);
-    years_->setMinimumHeight(grid_->height() - yearsTitle->sizeHint().height());
-    years_->setMinimumWidth(6 * yearColW + 4);
+    // Six years in view at the least: the current one with a few on either side.
+    years_->setMinimumHeight(years_->horizontalHeader()->sizeHint().height() + 6 * rowH + 4);
+    years_->setMinimumWidth(4 * yearColW + 4);
     months_ =
         makeTable(content, 12, 6, {},
                   {QStringLiteral("月"), QStringLiteral("節入り"), QStringLiteral("干支"),
@@ -278,32 +276,9 @@ void ChartWindow::createControls() {
     tabs->setObjectName(QStringLiteral("LuckTabs"));
     tabs->addTab(years_, QStringLiteral("年運"));
     tabs->addTab(months_, QStringLiteral("月運"));
-    yearsBox->addWidget(tabs);
-    middle->addLayout(yearsBox, 1);
+    right->addWidget(tabs, 1);
+    middle->addLayout(right, 1);
     layout->addLayout(middle);
-
-    void_ = new QLabel(content);
-    void_->setObjectName(QStringLiteral("LVoid"));
-    void_->setWordWrap(true);
-    layout->addWidget(void_);
-    auto* aidsRow = new QHBoxLayout;
-    elements_ = new ElementBars(content);
-    aidsRow->addWidget(elements_, 0, Qt::AlignTop);
-    auto* aidsText = new QVBoxLayout;
-    aids_ = new QLabel(content);
-    aids_->setObjectName(QStringLiteral("LAids"));
-    aids_->setWordWrap(true);
-    aids_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    aids_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    aidsText->addWidget(aids_);
-    selected_ = new QLabel(content);
-    selected_->setObjectName(QStringLiteral("LSelectedRelations"));
-    selected_->setWordWrap(true);
-    selected_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    aidsText->addWidget(selected_);
-    aidsText->addStretch(1);
-    aidsRow->addLayout(aidsText, 1);
-    layout->addLayout(aidsRow);
     luckLine_ = new QLabel(content);
     luckLine_->setObjectName(QStringLiteral("LLuck"));
     luckLine_->setWordWrap(true);
@@ -659,6 +634,11 @@ void ChartWindow::showChart() {
         for (int row = 0; row < static_cast<int>(cells.size()); ++row)
             setCell(grid_, row, col, qs(cells[static_cast<size_t>(row)]));
     }
+    const auto voids = chart::gridVoidCells(c);
+    for (int col = 0; col < 4; ++col) {
+        setCell(grid_, static_cast<int>(chart::GridRows.size()), col,
+                qs(voids[static_cast<size_t>(col)]));
+    }
     void_->setText(qs(chart::voidLine(c)));
     luckLine_->setText(QStringLiteral("大運 ") + qs(chart::luckLine(c)));
 
@@ -703,8 +683,9 @@ void ChartWindow::showAids() {
     const chart::Chart& c = *chart_;
     const chart::ElementCounts counts = chart::countElements(c);
     static_cast<ElementBars*>(elements_)->setCounts(counts);
-    QStringList lines{qs(chart::gridVoidLine(c)),
-                      QStringLiteral("五行 ") + qs(chart::elementLine(counts)),
+    // The grid's 空亡 row shows which branches fall in a pair; the copy and the page also say
+    // it in a line.
+    QStringList lines{QStringLiteral("五行 ") + qs(chart::elementLine(counts)),
                       QStringLiteral("通変星 ") + qs(chart::groupLine(counts))};
     const auto relations = chart::chartRelationTexts(c);
     lines << (relations.empty() ? QStringLiteral("合・冲・刑・害 なし")
@@ -745,8 +726,13 @@ void ChartWindow::showSelectedRelations(const QString& name, int32_t pillar) {
 }
 
 void ChartWindow::changeEvent(QEvent* event) {
-    // A new palette (a dark desktop theme, say) repaints the current-row marks in its colours.
-    if (event->type() == QEvent::PaletteChange && chart_) showChart();
+    // A new palette (a dark desktop theme, say) repaints the current-row marks in its colours;
+    // the relations of the cell chosen stay shown.
+    if (event->type() == QEvent::PaletteChange && chart_) {
+        const QString chosen = selected_->text();
+        showChart();
+        selected_->setText(chosen);
+    }
     QMainWindow::changeEvent(event);
 }
 
@@ -762,7 +748,9 @@ void ChartWindow::copyChart() {
 
 std::optional<QString> ChartWindow::exportPdf(const QString& path) const {
     if (!chart_) return QStringLiteral("命式がありません");
-    return writeChartPdf(path, *chart_, {readingDay(), mainReading_->text()});
+    return writeChartPdf(path, *chart_,
+                         {readingDay(), mainReading_->text(),
+                          static_cast<const ElementBars*>(elements_)->pentagon()});
 }
 
 void ChartWindow::exportPdfAsked() {
@@ -781,7 +769,9 @@ void ChartWindow::printChart() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("命式を印刷"));
     if (dialog.exec() != QDialog::Accepted) return;
-    const bool ok = printChartPage(printer, *chart_, {readingDay(), mainReading_->text()});
+    const bool ok = printChartPage(printer, *chart_,
+                                   {readingDay(), mainReading_->text(),
+                                    static_cast<const ElementBars*>(elements_)->pentagon()});
     message_->setText(ok ? QStringLiteral("命式を印刷しました")
                          : QStringLiteral("印刷できませんでした"));
 }

@@ -251,6 +251,14 @@ std::u16string chartText(const Chart& c, const Today& today) {
             t += u"\t" + col.at(row);
         t += u"\n";
     }
+    // The 空亡 marks as a row of their own, so each branch cell stays the branch alone for a
+    // spreadsheet and every row keeps its four cells.
+    t += GridVoidRow;
+    for (const auto& mark : gridVoidCells(c)) {
+        t += u'\t';
+        t += mark;
+    }
+    t += u"\n";
     t += voidLine(c) + u"\n";
     t += gridVoidLine(c) + u"\n";
     const ElementCounts counts = countElements(c);

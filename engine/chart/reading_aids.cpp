@@ -324,6 +324,16 @@ GridVoids gridVoids(const Chart& c) {
     return v;
 }
 
+std::array<std::u16string, 4> gridVoidCells(const Chart& c) {
+    const GridVoids v = gridVoids(c);
+    std::array<std::u16string, 4> cells;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (v.byDay[k]) cells[k] = u"空亡";
+        if (v.byYear[k]) cells[k] = u"年の空亡";
+    }
+    return cells;
+}
+
 std::u16string gridVoidLine(const Chart& c) {
     const GridVoids v = gridVoids(c);
     constexpr std::array<std::u16string_view, 4> kNames{u"時支", u"日支", u"月支", u"年支"};

@@ -76,6 +76,12 @@ struct GridVoids {
 GridVoids gridVoids(const Chart& c);
 // "空亡の支 月支 (日の空亡)・日支 (年の空亡)", "空亡の支 なし".
 std::u16string gridVoidLine(const Chart& c);
+// The grid's 空亡 row, the title and one cell per column in the order of Chart::columns, as the
+// 大運 and 年運 tables have theirs: "空亡" under a branch in the day pillar's pair, "年の空亡"
+// under the day branch in the year pillar's, "" elsewhere. The row stands below the grid's
+// seven, so every other row keeps its place.
+inline constexpr const char16_t* GridVoidRow = u"空亡";
+std::array<std::u16string, 4> gridVoidCells(const Chart& c);
 
 // A pillar in a relation check: where it stands and its number. A place's name is written
 // before 干 or 支 ("年" makes 年干, 年支; "大運" makes 大運干, 大運支).
