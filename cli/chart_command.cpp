@@ -8,8 +8,8 @@
 #include "result_formats.h"
 
 #include <QString>
-#include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace ruvo::cli {
@@ -18,47 +18,95 @@ namespace {
 
 const char16_t* const kForm = u"命式: 「年 月 日 [時:分] [M|F]」の形で書いてください";
 
-// A whole decimal number (optional leading "-"), nullopt otherwise.
-std::optional<int32_t> wholeNumber(const QString& t) {
-    bool ok = false;
-    const int v = t.toInt(&ok, 10);
-    return ok ? std::optional<int32_t>(v) : std::nullopt;
+// The blanks between the parts of a birth line: ASCII and full-width.
+constexpr bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\u3000';
+}
+
+// Blank, tab, line feed, vertical tab, form feed or carriage return: white space a number may
+// carry before and after it.
+constexpr bool isNumberSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// A whole decimal number within 32 bits, with an optional sign, white space around it allowed;
+// a NUL ends the text. nullopt for anything else (another character, full-width digits, no
+// digit, a number beyond 32 bits).
+std::optional<int32_t> wholeNumber(std::u16string_view t) {
+    t = t.substr(0, t.find(u'\0'));
+    while (!t.empty() && isNumberSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && isNumberSpace(t.back()))
+        t.remove_suffix(1);
+    const bool negative = !t.empty() && t.front() == u'-';
+    if (!t.empty() && (t.front() == u'-' || t.front() == u'+')) t.remove_prefix(1);
+    if (t.empty()) return std::nullopt;
+    constexpr int64_t kLimit = int64_t{1} << 31; // the magnitude of the lowest int32
+    int64_t v = 0;
+    for (const char16_t c : t) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v = v * 10 + (c - u'0');
+        if (v > kLimit) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v > kLimit - 1) return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+// "M" or "m" (男) and "F" or "f" (女).
+bool isSex(std::u16string_view t, char16_t letter, std::u16string_view kanji) {
+    return t == kanji || (t.size() == 1 && (t[0] == letter || t[0] == letter + (u'a' - u'A')));
 }
 
 } // namespace
 
 std::optional<chart::Birth> parseBirth(std::u16string_view text, bool allowSex,
                                        std::u16string& error) {
-    QString t = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    t.replace(QChar(0x3000), QLatin1Char(' '));
-    const QStringList parts = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    error = kForm;
-    if (parts.size() < 3 || parts.size() > 5) return std::nullopt;
+    // A byte-order mark before the text is no part of it.
+    if (!text.empty() && text.front() == u'\uFEFF') text.remove_prefix(1);
+    // The parts between blanks, read in place.
+    std::array<std::u16string_view, 5> parts;
+    size_t count = 0;
+    auto refused = [&error] {
+        error = kForm;
+        return std::optional<chart::Birth>();
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (isBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && !isBlank(text[end]))
+            ++end;
+        if (count == parts.size()) return refused();
+        parts[count++] = text.substr(i, end - i);
+        i = end;
+    }
+    if (count < 3) return refused();
     chart::Birth b;
     const auto y = wholeNumber(parts[0]);
     const auto m = wholeNumber(parts[1]);
     const auto d = wholeNumber(parts[2]);
-    if (!y || !m || !d) return std::nullopt;
+    if (!y || !m || !d) return refused();
     b.year = *y;
     b.month = *m;
     b.day = *d;
-    for (qsizetype k = 3; k < parts.size(); ++k) {
-        const QString& p = parts[k];
-        const QString u = p.toUpper();
-        const qsizetype colon = p.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && !b.hour && k == 3) {
-            const auto time = chart::parseClockTime(p.toStdU16String());
-            if (!time) return std::nullopt;
+    // Then a clock time, and the sex last where one may be given.
+    for (size_t k = 3; k < count; ++k) {
+        const std::u16string_view p = parts[k];
+        const bool last = allowSex && k == count - 1;
+        if (k == 3 && p.find(u':') != std::u16string_view::npos) {
+            const auto time = chart::parseClockTime(p);
+            if (!time) return refused();
             b.hour = time->hour;
             b.minute = time->minute;
-        } else if (allowSex && k == parts.size() - 1 &&
-                   (u == QLatin1String("M") || p == QStringLiteral("男"))) {
+        } else if (last && isSex(p, u'M', u"男")) {
             b.sex = chart::Sex::Male;
-        } else if (allowSex && k == parts.size() - 1 &&
-                   (u == QLatin1String("F") || p == QStringLiteral("女"))) {
+        } else if (last && isSex(p, u'F', u"女")) {
             b.sex = chart::Sex::Female;
         } else {
-            return std::nullopt;
+            return refused();
         }
     }
     error.clear();
@@ -118,21 +166,27 @@ void writeFailure(TextSink& sink, std::u16string_view prefix, std::u16string_vie
     sink.line(error);
 }
 
+// The chart of a birth line, or nullopt with the reason in error. A line of a batch (allowSex)
+// names its own sex; otherwise the run's is taken.
+std::optional<chart::Chart> chartOf(std::u16string_view text, const ChartRun& run, bool allowSex,
+                                    std::u16string& error) {
+    std::optional<chart::Birth> b = parseBirth(text, allowSex, error);
+    if (!b) return std::nullopt;
+    if (!allowSex) b->sex = run.sex;
+    try {
+        // The summer-time periods come from the program's own table.
+        b->inSummerTime = summerReading(*b);
+        return chart::makeChart(*b, run.settings);
+    } catch (const chart::ChartError& e) {
+        error = QString::fromUtf8(e.what()).toStdU16String();
+    }
+    return std::nullopt;
+}
+
 bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_view text,
                   const ChartRun& run, bool allowSex) {
     std::u16string error;
-    std::optional<chart::Birth> b = parseBirth(text, allowSex, error);
-    std::optional<chart::Chart> c;
-    if (b) {
-        if (!allowSex) b->sex = run.sex;
-        // The summer-time periods come from the program's own table, for real dates only.
-        try {
-            b->inSummerTime = summerReading(*b);
-            c = chart::makeChart(*b, run.settings);
-        } catch (const chart::ChartError& e) {
-            error = QString::fromUtf8(e.what()).toStdU16String();
-        }
-    }
+    const std::optional<chart::Chart> c = chartOf(text, run, allowSex, error);
     if (!c) {
         writeFailure(sink, prefix, text, std::move(error), run);
         return false;
@@ -163,7 +217,12 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
             sink.line(rows[k]);
         }
     } else if (run.tsv) {
-        sink.line(chart::tsvRow(*c));
+        // One row buffer per thread, cleared and reused: a row allocates nothing once it has
+        // grown.
+        thread_local std::u16string row;
+        row.clear();
+        chart::appendTsvRow(row, *c);
+        sink.line(row);
     } else {
         std::u16string all = chart::chartText(*c, readingDayOf(*c, run));
         if (sink.encoding() == Encoding::Cp932)
@@ -204,17 +263,7 @@ bool writeChart(TextSink& sink, std::u16string_view text, const ChartRun& run, b
 
 int writeChartPdfFile(std::u16string_view text, const ChartRun& run) {
     std::u16string error;
-    std::optional<chart::Birth> b = parseBirth(text, false, error);
-    std::optional<chart::Chart> c;
-    if (b) {
-        b->sex = run.sex;
-        try {
-            b->inSummerTime = summerReading(*b);
-            c = chart::makeChart(*b, run.settings);
-        } catch (const chart::ChartError& e) {
-            error = QString::fromUtf8(e.what()).toStdU16String();
-        }
-    }
+    const std::optional<chart::Chart> c = chartOf(text, run, false, error);
     if (!c) {
         std::fprintf(stderr, "ruvo: %s\n",
                      QString::fromStdU16String(error).toLocal8Bit().constData());

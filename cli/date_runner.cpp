@@ -1,6 +1,7 @@
 #include "date_runner.h"
 
 #include "operations.h"
+#include "result_formats.h"
 
 namespace ruvo {
 
@@ -24,9 +25,14 @@ bool DateRunner::run(std::u16string_view dateText) {
     s_.STIRFxDay = started_.STIRFxDay;
     text_.assign(dateText);
     form_.setText(Ctl::TYMD, text_);
-    TYMD_KeyDown(s_, form_, KeyEnter, 0);
-    if (correction_ == Correction::Month) STIRM_Click(s_, form_);
-    if (correction_ == Correction::Year) STIRY_Click(s_, form_);
+    if (correction_ != Correction::None && isRealDate(text_)) {
+        // F5 or F6 would recalculate exactly what Enter did: one pass does for both.
+        enterWithCorrection(s_, form_, correction_ == Correction::Year);
+    } else {
+        TYMD_KeyDown(s_, form_, KeyEnter, 0);
+        if (correction_ == Correction::Month) STIRM_Click(s_, form_);
+        if (correction_ == Correction::Year) STIRY_Click(s_, form_);
+    }
     if (!message().empty()) return false;
     ChRc(s_);
     return true;

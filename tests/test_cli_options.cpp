@@ -1,8 +1,12 @@
 // The command line's pieces that need no running program: the arguments read into options, the
-// columns of an input line, the strict date check, the CP932 guard of the output, and when a
-// progress bar may be drawn.
+// columns of an input line, the strict date check, the birth line of a chart, the corrections
+// of a date against the window's keys, the CP932 guard of the output, and when a progress bar
+// may be drawn.
 #include "batch.h"
 #include "chart_command.h"
+#include "date_runner.h"
+#include "headless_form.h"
+#include "operations.h"
 #include "options.h"
 #include "result_formats.h"
 #include "test_support.h"
@@ -18,6 +22,31 @@ using namespace ruvo::cli;
 using namespace ruvo::test;
 
 namespace {
+
+// What the command line writes of one calculated date: its TSV row and its record block.
+QString written(std::u16string_view text, bool ok, const CalcState& s,
+                std::u16string_view message) {
+    TextSink sink(Encoding::Utf8);
+    for (FormatFactory make : {makeTsvFormat, makeRecordFormat})
+        make()->write(sink, DateResult{0, text, ok, s, message});
+    return QString::fromUtf8(sink.bytes().view().data(),
+                             static_cast<qsizetype>(sink.bytes().view().size()));
+}
+
+// The same after a user's keys in a window that has just started: the text typed into the date
+// box, Enter, then F5 or F6.
+QString byTheKeys(const std::u16string& text, Correction correction) {
+    CalcState s;
+    HeadlessForm f(s);
+    formLoadStart(s, f);
+    f.setText(Ctl::TYMD, text);
+    TYMD_KeyDown(s, f, KeyEnter, 0);
+    if (correction == Correction::Month) STIRM_Click(s, f);
+    if (correction == Correction::Year) STIRY_Click(s, f);
+    const std::u16string message = f.textRef(Ctl::LMsg);
+    if (message.empty()) ChRc(s);
+    return written(text, message.empty(), s, message);
+}
 
 // An open descriptor closed at the end of its scope.
 struct Fd {
@@ -42,6 +71,9 @@ private slots:
     void columnsOfALine();
     void realDates_data();
     void realDates();
+    void birthLines_data();
+    void birthLines();
+    void correctionsAsTheKeysGiveThem();
     void unencodableTextNeverWritten();
     void progressOnlyOnItsOwnTerminal();
 };
@@ -233,6 +265,124 @@ void TestCliOptions::realDates() {
     QFETCH(QString, text);
     QFETCH(bool, real);
     QCOMPARE(isRealDate(u16(text)), real);
+}
+
+void TestCliOptions::birthLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allowSex");
+    // "Y M D H:MM sex" as read; empty: the line is refused with the form's message. The hour
+    // and the minute are -1 without a time; the sex is -, M or F.
+    QTest::addColumn<QString>("read");
+    auto row = [](const char* name, const QString& text, bool allowSex, const char* read) {
+        QTest::newRow(name) << text << allowSex << QString::fromUtf8(read);
+    };
+    row("a date", "1984 5 12", false, "1984 5 12 -1:-1 -");
+    row("full-width blanks and runs of blanks", "\u3000 1984\u3000\u3000 5  12 ", false,
+        "1984 5 12 -1:-1 -");
+    row("signs and leading zeros", "+1984 -05 0012", false, "1984 -5 12 -1:-1 -");
+    row("tabs and line breaks around a number", "\t1984\r 5 12\n", false, "1984 5 12 -1:-1 -");
+    row("a byte-order mark before the text", "\uFEFF1984 5 12", false, "1984 5 12 -1:-1 -");
+    row("the lowest year of 32 bits", "-2147483648 1 1", false, "-2147483648 1 1 -1:-1 -");
+    row("a year past 32 bits", "2147483648 1 1", false, "");
+    row("a tab between two numbers", "1984\t5 12", false, "");
+    row("full-width digits", "\uFF11\uFF19\uFF18\uFF14 5 12", false, "");
+    row("a decimal point", "1984 5 12.0", false, "");
+    row("a sign alone", "1984 + 12", false, "");
+    row("a blank after the sign", "1984 - 5 12", false, "");
+    row("a hexadecimal number", "0x7C0 5 12", false, "");
+    row("two numbers", "1984 5", false, "");
+    row("empty", "", false, "");
+    row("a time", "1984 5 12 9:05", false, "1984 5 12 9:5 -");
+    row("a time out of the day, read as written", "1984 5 12 24:60", false, "1984 5 12 24:60 -");
+    row("a time without its second minute digit", "1984 5 12 10:5", false, "");
+    row("a time with seconds", "1984 5 12 10:05:00", false, "");
+    row("a time with full-width digits", "1984 5 12 \uFF11\uFF10:00", false, "");
+    row("a time and a sex", "1984 5 12 23:30 m", true, "1984 5 12 23:30 M");
+    row("a sex in kanji", "1984 5 12 女", true, "1984 5 12 -1:-1 F");
+    row("a sex in capitals", "1984 5 12 F", true, "1984 5 12 -1:-1 F");
+    row("a sex where none may be given", "1984 5 12 M", false, "");
+    row("a full-width letter for the sex", "1984 5 12 \uFF2D", true, "");
+    row("a word for the sex", "1984 5 12 male", true, "");
+    row("the sex before the time", "1984 5 12 M 10:00", true, "");
+    row("two sexes", "1984 5 12 M F", true, "");
+    row("two times", "1984 5 12 10:00 11:00", true, "");
+    row("a sixth part", "1984 5 12 10:00 M x", true, "");
+}
+
+void TestCliOptions::birthLines() {
+    QFETCH(QString, text);
+    QFETCH(bool, allowSex);
+    QFETCH(QString, read);
+    std::u16string error = u"left over";
+    const std::optional<chart::Birth> b = parseBirth(u16(text), allowSex, error);
+    if (read.isEmpty()) {
+        QVERIFY(!b);
+        QCOMPARE(qs(error), QStringLiteral("命式: 「年 月 日 [時:分] [M|F]」の形で書いてください"));
+        return;
+    }
+    QVERIFY(b);
+    QVERIFY(error.empty());
+    const char sex = b->sex == chart::Sex::Male ? 'M' : b->sex == chart::Sex::Female ? 'F' : '-';
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4:%5 %6")
+                 .arg(b->year)
+                 .arg(b->month)
+                 .arg(b->day)
+                 .arg(b->hour.value_or(-1))
+                 .arg(b->minute.value_or(-1))
+                 .arg(QLatin1Char(sex)),
+             read);
+}
+
+void TestCliOptions::correctionsAsTheKeysGiveThem() {
+    // Every day of the years the solar-term rows cover, then texts the date box reads oddly:
+    // numbers beyond 32 bits (the reader keeps the number before), months outside 1..12, dates
+    // whose pass overflows, texts with other characters.
+    std::vector<std::u16string> texts;
+    for (int32_t y = 1583; y <= 2199; ++y) {
+        for (int32_t m = 1; m <= 12; ++m) {
+            const int32_t days = m == 2 ? februaryDays(y) : 30 + ((m + m / 8) % 2);
+            for (int32_t d = 1; d <= days; ++d)
+                texts.push_back(u16(QStringLiteral("%1 %2 %3").arg(y).arg(m).arg(d)));
+        }
+    }
+    for (const char16_t* odd : {u"1985 2 3",
+                                u"99999999999 5 12",
+                                u"1984 13 1",
+                                u"1985 2 4",
+                                u"1984 0 1",
+                                u"1984 2 30",
+                                u"1984 05 012",
+                                u"  1984  5 12  ",
+                                u"  1984  5 12  extra",
+                                u"",
+                                u"1984/5/12",
+                                u"0 1 1",
+                                u"-1 12 31",
+                                u"2200 1 5",
+                                u"1582 12 31",
+                                u"5885100 1 1",
+                                u"-2147483648 1 1",
+                                u"-178956971 1 1",
+                                u"1984 2147483647 1",
+                                u"1984 1 99999999999",
+                                u"1984\u30005 12",
+                                u"+1984 5 12",
+                                u"1984.5 5 12"}) {
+        texts.emplace_back(odd);
+    }
+    for (const Correction correction : {Correction::Month, Correction::Year}) {
+        // One runner through all of them, as a worker of a batch takes its lines.
+        DateRunner runner(correction);
+        size_t differing = 0;
+        QString first;
+        for (const std::u16string& t : texts) {
+            const bool ok = runner.run(t);
+            const QString got = written(t, ok, runner.state(), runner.message());
+            const QString want = byTheKeys(t, correction);
+            if (got != want && differing++ == 0) first = qs(t) + u'\n' + got + u'\n' + want;
+        }
+        QVERIFY2(differing == 0, qPrintable(QString::number(differing) + u' ' + first));
+    }
 }
 
 void TestCliOptions::unencodableTextNeverWritten() {

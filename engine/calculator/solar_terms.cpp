@@ -30,23 +30,33 @@ int16_t valueOf16(std::u16string_view text) {
 
 } // namespace
 
+SolarTermDay solarTermDayOf(int32_t year, int32_t month) {
+    // The built-in table first; around it, back to 1583 and on to 2199, the computed row.
+    std::u16string_view row = solarTermRow(year);
+    if (row.empty()) row = computedSolarTermRow(year);
+    if (row.empty()) return {row, {}, SolarTermDayOutsideTable};
+    // A month outside 1..12 finds no character, so its solar-term day is 0.
+    const std::u16string_view ch = (month >= 1 && month <= 12) ? row.substr(month - 1, 1) : u"";
+    // A digit is its own day (the common case, read without the general number reader).
+    if (ch.size() == 1 && ch[0] >= u'0' && ch[0] <= u'9')
+        return {row, ch, static_cast<int16_t>(ch[0] - u'0')};
+    int16_t day = valueOf16(ch);
+    if (const int d = letterDay(ch); d > 0) day = static_cast<int16_t>(d);
+    return {row, ch, day};
+}
+
 void STIRDt(CalcState& s, Form& f, bool showResults) {
     // The row and day come from Yr and Mn as they stand: those of the previous pass (or, from
     // STIRD_Click, of the year and month just read), not of the date box, which only the
     // recalculation below reads. A date typed since the last pass takes the day of the old month.
-    // The built-in table first; around it, back to 1583 and on to 2199, the computed row.
-    std::u16string_view row = solarTermRow(s.Yr);
-    if (row.empty()) row = computedSolarTermRow(s.Yr);
-    if (!row.empty()) {
-        s.STIRTbl = row;
-        // A month outside 1..12 finds no character, so its solar-term day is 0.
-        s.Ch = (s.Mn >= 1 && s.Mn <= 12) ? std::u16string(row.substr(s.Mn - 1, 1)) : u"";
-        s.STIRDay = valueOf16(s.Ch);
-        if (const int d = letterDay(s.Ch); d > 0) s.STIRDay = static_cast<int16_t>(d);
+    const SolarTermDay d = solarTermDayOf(s.Yr, s.Mn);
+    if (!d.row.empty()) {
+        s.STIRTbl = d.row;
+        s.Ch = d.ch;
     } else {
         s.STIRTbl = u"N";
-        s.STIRDay = SolarTermDayOutsideTable;
     }
+    s.STIRDay = d.day;
     CLC(s, f, showResults);
 }
 
@@ -67,6 +77,20 @@ int32_t stepBack(int32_t n) {
 
 namespace {
 
+// What F5 does after its recalculation: a hand-entered solar-term day replaces the table's, and
+// the month pillar steps back for a date before that day.
+void stepMonthBack(CalcState& s) {
+    if (s.STIRFxDay != 0) s.STIRDay = s.STIRFxDay;
+    if (s.Dy < s.STIRDay) s.MKNS = stepBack(s.MKNS);
+}
+
+// What F6 adds: the year pillar changes at the February solar term, so every January date, and a
+// February date before that day, still belongs to the previous year.
+void stepYearBack(CalcState& s) {
+    s.STIRYFlg = 1;
+    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) s.YKNS = stepBack(s.YKNS);
+}
+
 // The month correction of STIRM_Click up to the point of showing it: a plain pass without its
 // names and labels, then the month pillar stepped back for a date before its month's solar term.
 // The caller shows the result with one ChSw, which looks up every name from the indices. False
@@ -77,8 +101,7 @@ bool monthCorrection(CalcState& s, Form& f) {
     if (s.STIRMFlg == 1) return false;
     s.STIRMFlg = 1;
     STIRDt(s, f, false);
-    if (s.STIRFxDay != 0) s.STIRDay = s.STIRFxDay;
-    if (s.Dy < s.STIRDay) s.MKNS = stepBack(s.MKNS);
+    stepMonthBack(s);
     return true;
 }
 
@@ -91,10 +114,27 @@ void STIRM_Click(CalcState& s, Form& f) {
 void STIRY_Click(CalcState& s, Form& f) {
     if (s.STIRYFlg == 1) return;
     monthCorrection(s, f);
-    s.STIRYFlg = 1;
-    // The year pillar changes at the February solar term: every January date, and a February
-    // date before that day, still belongs to the previous year.
-    if (s.Mn == 1 || (s.Mn == 2 && s.Dy < s.STIRDay)) s.YKNS = stepBack(s.YKNS);
+    stepYearBack(s);
+    ChSw(s, f);
+}
+
+void enterWithCorrection(CalcState& s, Form& f, bool year) {
+    // Enter's pass, its names left to the one ChSw below.
+    CLC(s, f, false);
+    f.setFocus(Ctl::TYMD);
+    // The key's own recalculation would repeat that pass: it reads the same text from the same
+    // state. What it does besides is looked up from the year and month the pass read, as
+    // STIRDt looks them up before recalculating; the scratch character stays the pass's last
+    // token, as the recalculation would leave it.
+    const SolarTermDay d = solarTermDayOf(s.Yr, s.Mn);
+    if (d.row.empty()) {
+        s.STIRTbl = u"N";
+    } else {
+        s.STIRTbl = d.row;
+    }
+    s.STIRDay = d.day;
+    stepMonthBack(s);
+    if (year) stepYearBack(s);
     ChSw(s, f);
 }
 

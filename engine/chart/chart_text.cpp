@@ -40,10 +40,22 @@ constexpr std::array<int, 4> kTsvOrder{YearCol, MonthCol, DayCol, HourCol};
 } // namespace
 
 std::u16string momentText(const JstMoment& t, bool withSeconds) {
-    std::u16string s = num(t.year) + u"-" + two(t.month) + u"-" + two(t.day) + u" " + two(t.hour) +
-                       u":" + two(t.minute);
-    if (withSeconds) s += u":" + two(t.second);
+    std::u16string s;
+    appendMomentText(s, t, withSeconds);
     return s;
+}
+
+void appendMomentText(std::u16string& out, const JstMoment& t, bool withSeconds) {
+    out += NumberText(int64_t{t.year});
+    for (const auto& [sep, v] : {std::pair{u'-', t.month}, std::pair{u'-', t.day},
+                                 std::pair{u' ', t.hour}, std::pair{u':', t.minute}}) {
+        out += sep;
+        out += NumberText(int64_t{v}, ZeroPadded{2});
+    }
+    if (withSeconds) {
+        out += u':';
+        out += NumberText(int64_t{t.second}, ZeroPadded{2});
+    }
 }
 
 std::u16string_view lateRatName(LateRat v) {
@@ -303,52 +315,88 @@ std::u16string tsvHeader() {
 }
 
 std::u16string tsvRow(const Chart& c) {
-    std::vector<std::u16string> f;
-    f.reserve(20);
-    for (int col : kTsvOrder) {
-        f.push_back(c.columns.at(static_cast<size_t>(col)).present
-                        ? pillarName(c.columns.at(static_cast<size_t>(col)).pillar)
-                        : u"");
+    std::u16string row;
+    appendTsvRow(row, c);
+    return row;
+}
+
+namespace {
+
+// One cell per column of the grid in the order of the command line (year, month, day, hour),
+// sep between them; an absent hour leaves its cell empty. cell appends a column's value.
+template <typename Cell>
+void appendColumns(std::u16string& out, const Chart& c, std::u16string_view sep, bool withDay,
+                   Cell cell) {
+    bool first = true;
+    for (int k : kTsvOrder) {
+        if (k == DayCol && !withDay) continue;
+        if (!first) out += sep;
+        first = false;
+        const Column& col = c.columns[static_cast<size_t>(k)];
+        if (col.present) cell(col);
     }
-    std::vector<std::u16string> stars, hidden, hiddenStars, stages, nayin;
-    for (int col : kTsvOrder) {
-        const auto cells = columnCells(c, col);
-        if (col != DayCol) stars.push_back(cells[0]);
-        hidden.push_back(cells[3]);
-        hiddenStars.push_back(cells[4]);
-        stages.push_back(cells[5]);
-        nayin.push_back(cells[6]);
+}
+
+// The five numbers separated by "/".
+void appendCounts(std::u16string& out, const std::array<int, 5>& v) {
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (k > 0) out += u'/';
+        out += NumberText(int64_t{v[k]});
     }
-    f.push_back(join(stars, u"/"));
-    f.push_back(join(hidden, u""));
-    f.push_back(join(hiddenStars, u"/"));
-    f.push_back(join(stages, u"/"));
-    f.push_back(join(nayin, u"/"));
-    f.emplace_back(voidBranches(c.columns[DayCol].pillar));
-    f.emplace_back(voidBranches(c.columns[YearCol].pillar));
+}
+
+} // namespace
+
+void appendTsvRow(std::u16string& out, const Chart& c) {
+    appendColumns(out, c, u"\t", true, [&](const Column& k) { out += sexagenaryName(k.pillar); });
+    // The grid's rows, a field each: the stem stars (the day's own is the day master), the
+    // hidden stems, their stars, the twelve stages and 納音.
+    out += u'\t';
+    appendColumns(out, c, u"/", false, [&](const Column& k) { out += tenGodName(k.stemStar); });
+    out += u'\t';
+    appendColumns(out, c, u"", true, [&](const Column& k) { out += stemName(k.hiddenStem); });
+    out += u'\t';
+    appendColumns(out, c, u"/", true, [&](const Column& k) { out += tenGodName(k.hiddenStar); });
+    out += u'\t';
+    appendColumns(out, c, u"/", true, [&](const Column& k) { out += stageName(k.stage); });
+    out += u'\t';
+    appendColumns(out, c, u"/", true, [&](const Column& k) { out += nayinName(k.pillar); });
+    out += u'\t';
+    out += voidBranches(c.columns[DayCol].pillar);
+    out += u'\t';
+    out += voidBranches(c.columns[YearCol].pillar);
     if (c.hasLuck) {
-        f.emplace_back(c.forward ? u"順行" : u"逆行");
-        f.push_back(NumberText(c.startDays, FixedPoint{4}).str());
-        f.push_back(num(c.startAge));
-        std::vector<std::u16string> pillars;
-        for (const auto& l : c.luck)
-            pillars.push_back(pillarName(l.pillar));
-        f.push_back(join(pillars, u" "));
+        out += c.forward ? u"\t順行\t" : u"\t逆行\t";
+        out += NumberText(c.startDays, FixedPoint{4});
+        out += u'\t';
+        out += NumberText(int64_t{c.startAge});
+        out += u'\t';
+        for (size_t k = 0; k < c.luck.size(); ++k) {
+            if (k > 0) out += u' ';
+            out += sexagenaryName(c.luck[k].pillar);
+        }
     } else {
-        f.insert(f.end(), 4, u"");
+        out += u"\t\t\t\t";
     }
-    f.push_back(momentText(c.term.jst, true));
-    f.push_back(momentText(c.nextTerm.jst, true));
+    out += u'\t';
+    appendMomentText(out, c.term.jst, true);
+    out += u'\t';
+    appendMomentText(out, c.nextTerm.jst, true);
     const ElementCounts e = countElements(c);
-    std::vector<std::u16string> counts, groups;
-    for (int k = 0; k < 5; ++k) {
-        counts.push_back(num(e.elements[static_cast<size_t>(k)]));
-        groups.push_back(num(e.groups[static_cast<size_t>(k)]));
+    out += u'\t';
+    appendCounts(out, e.elements);
+    out += u'\t';
+    appendCounts(out, e.groups);
+    out += u'\t';
+    // The relations' list keeps its memory from row to row on each thread.
+    thread_local std::vector<Relation> relations;
+    std::array<Place, 4> storage;
+    const std::span<const Place> places = chartPlaces(c, storage);
+    relationsAmong(places, relationOptions(c.settings), relations);
+    for (size_t k = 0; k < relations.size(); ++k) {
+        if (k > 0) out += u" / ";
+        appendRelationText(out, relations[k], places);
     }
-    f.push_back(join(counts, u"/"));
-    f.push_back(join(groups, u"/"));
-    f.push_back(join(chartRelationTexts(c), u" / "));
-    return join(f, u"\t");
 }
 
 } // namespace ruvo::chart

@@ -59,9 +59,12 @@ std::vector<std::u16string> monthTsvRows(const Chart& c, int32_t year, const Tod
 // The tab-separated header row and one chart's row (no line end).
 std::u16string tsvHeader();
 std::u16string tsvRow(const Chart& c);
+// The row appended to out: a caller that clears and reuses out writes rows without allocating.
+void appendTsvRow(std::u16string& out, const Chart& c);
 
 // A JST moment as "YYYY-MM-DD HH:MM" (withSeconds: ":SS" too).
 std::u16string momentText(const JstMoment& t, bool withSeconds);
+void appendMomentText(std::u16string& out, const JstMoment& t, bool withSeconds);
 // Names of the settings' choices, as the window offers them.
 std::u16string_view lateRatName(LateRat v);
 std::u16string_view clockFixName(ClockFix v);

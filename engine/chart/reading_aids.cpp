@@ -182,10 +182,13 @@ const Triple* findTriple(const std::array<Triple, 4>& t, int x, int y, int z) {
 
 class Finder {
 public:
-    Finder(std::span<const Place> places, size_t split, const RelationOptions& o)
-        : places_(places), split_(split), o_(o) {}
+    // The relations go to out, cleared first.
+    Finder(std::span<const Place> places, size_t split, const RelationOptions& o,
+           std::vector<Relation>& out)
+        : places_(places), split_(split), o_(o), out_(out) {}
 
-    std::vector<Relation> run() {
+    void run() {
+        out_.clear();
         const size_t n = places_.size();
         auto stem = [&](size_t i) { return stemOf(places_[i].pillar); };
         auto branch = [&](size_t i) { return branchOf(places_[i].pillar); };
@@ -221,10 +224,12 @@ public:
                     if (const Triple* t = findTriple(kDirections, branch(i), branch(j), branch(k)))
                         add3(RelationKind::Direction, i, j, k, t->note);
                 }
-        std::stable_sort(out_.begin(), out_.end(), [](const Relation& x, const Relation& y) {
-            return static_cast<int>(x.kind) < static_cast<int>(y.kind);
-        });
-        return std::move(out_);
+        // In the order of the kinds, keeping the order found within a kind: an insertion sort,
+        // since the list is short and std::stable_sort would take a buffer from the heap.
+        for (size_t i = 1; i < out_.size(); ++i) {
+            for (size_t j = i; j > 0 && out_[j].kind < out_[j - 1].kind; --j)
+                std::swap(out_[j], out_[j - 1]);
+        }
     }
 
 private:
@@ -268,7 +273,7 @@ private:
     std::span<const Place> places_;
     size_t split_;
     RelationOptions o_;
-    std::vector<Relation> out_;
+    std::vector<Relation>& out_;
 };
 
 // The date of a moment as one number, for comparing with today.
@@ -345,12 +350,18 @@ std::u16string gridVoidLine(const Chart& c) {
     return u"空亡の支" + (t.empty() ? std::u16string(u" なし") : t);
 }
 
+std::span<const Place> chartPlaces(const Chart& c, std::array<Place, 4>& storage) {
+    storage = {{{u"年", c.columns[YearCol].pillar},
+                {u"月", c.columns[MonthCol].pillar},
+                {u"日", c.columns[DayCol].pillar},
+                {u"時", c.columns[HourCol].pillar}}};
+    return std::span<const Place>(storage).first(c.columns[HourCol].present ? 4 : 3);
+}
+
 std::vector<Place> chartPlaces(const Chart& c) {
-    std::vector<Place> p{{u"年", c.columns[YearCol].pillar},
-                         {u"月", c.columns[MonthCol].pillar},
-                         {u"日", c.columns[DayCol].pillar}};
-    if (c.columns[HourCol].present) p.push_back({u"時", c.columns[HourCol].pillar});
-    return p;
+    std::array<Place, 4> storage;
+    const std::span<const Place> p = chartPlaces(c, storage);
+    return {p.begin(), p.end()};
 }
 
 std::u16string_view relationKindName(RelationKind k) {
@@ -364,7 +375,14 @@ RelationOptions relationOptions(const Settings& s) {
 }
 
 std::vector<Relation> relationsAmong(std::span<const Place> places, const RelationOptions& o) {
-    return Finder(places, 0, o).run();
+    std::vector<Relation> out;
+    relationsAmong(places, o, out);
+    return out;
+}
+
+void relationsAmong(std::span<const Place> places, const RelationOptions& o,
+                    std::vector<Relation>& out) {
+    Finder(places, 0, o, out).run();
 }
 
 std::vector<Relation> relationsAcross(std::span<const Place> a, std::span<const Place> b,
@@ -372,31 +390,40 @@ std::vector<Relation> relationsAcross(std::span<const Place> a, std::span<const 
     std::vector<Place> all(a.begin(), a.end());
     all.insert(all.end(), b.begin(), b.end());
     if (a.empty() || b.empty()) return {};
-    return Finder(all, a.size(), o).run();
+    std::vector<Relation> out;
+    Finder(all, a.size(), o, out).run();
+    return out;
 }
 
 std::u16string relationText(const Relation& r, std::span<const Place> places) {
     std::u16string t;
     t.reserve(32);
-    t += relationKindName(r.kind);
-    std::u16string chars;
-    for (int k = 0; k < r.count; ++k) {
-        const Place& p = places[static_cast<size_t>(r.members[static_cast<size_t>(k)])];
-        t += k == 0 ? u" " : u"・";
-        t += p.name;
-        t += r.onStems ? u"干" : u"支";
-        chars += r.onStems ? stemName(stemOf(p.pillar)) : branchName(branchOf(p.pillar));
-    }
+    appendRelationText(t, r, places);
+    return t;
+}
+
+void appendRelationText(std::u16string& out, const Relation& r, std::span<const Place> places) {
+    auto member = [&](int k) -> const Place& {
+        return places[static_cast<size_t>(r.members[static_cast<size_t>(k)])];
+    };
     // Appended piece by piece: GCC 12's Release build misreads the string sums as an
     // overlapping copy (-Wrestrict).
-    t += u" (";
-    t += chars;
-    if (!r.note.empty()) {
-        t += u' ';
-        t += r.note;
+    out += relationKindName(r.kind);
+    for (int k = 0; k < r.count; ++k) {
+        out += k == 0 ? u" " : u"・";
+        out += member(k).name;
+        out += r.onStems ? u"干" : u"支";
     }
-    t += u')';
-    return t;
+    out += u" (";
+    for (int k = 0; k < r.count; ++k) {
+        const int32_t p = member(k).pillar;
+        out += r.onStems ? stemName(stemOf(p)) : branchName(branchOf(p));
+    }
+    if (!r.note.empty()) {
+        out += u' ';
+        out += r.note;
+    }
+    out += u')';
 }
 
 std::vector<std::u16string> chartRelationTexts(const Chart& c) {

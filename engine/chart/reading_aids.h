@@ -91,6 +91,8 @@ struct Place {
 };
 // The chart's pillars as places in the order 年 月 日 時 (時 only with a birth time).
 std::vector<Place> chartPlaces(const Chart& c);
+// The same held in storage, without an allocation.
+std::span<const Place> chartPlaces(const Chart& c, std::array<Place, 4>& storage);
 
 enum class RelationKind {
     StemCombine,   // 干合
@@ -123,6 +125,9 @@ RelationOptions relationOptions(const Settings& s);
 // Every relation among the places, each pair (and triple) of places once, in the order of
 // RelationKind then of the places. 半会 is left out where the full 三合 of the same places is.
 std::vector<Relation> relationsAmong(std::span<const Place> places, const RelationOptions& o);
+// The same into out (cleared first), whose memory is reused from call to call.
+void relationsAmong(std::span<const Place> places, const RelationOptions& o,
+                    std::vector<Relation>& out);
 // The relations that join at least one place of a with one of b (members index a then b as
 // one list: b's first place is a.size()). Used for a luck pillar against the chart and for two
 // charts side by side.
@@ -130,6 +135,8 @@ std::vector<Relation> relationsAcross(std::span<const Place> a, std::span<const 
                                       const RelationOptions& o);
 // "支合 日支・時支 (午未)", "干合 年干・日干 (甲己 土)", "三合 年支・月支・日支 (申子辰 水局)".
 std::u16string relationText(const Relation& r, std::span<const Place> places);
+// The same appended to out.
+void appendRelationText(std::u16string& out, const Relation& r, std::span<const Place> places);
 // The relations among the chart's pillars, as text.
 std::vector<std::u16string> chartRelationTexts(const Chart& c);
 // The relations of one more pillar (a luck or yearly pillar, named as its place) with the chart's.
