@@ -203,13 +203,7 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
             return false;
         }
         if (!run.tsv) {
-            std::u16string all = chart::monthText(*c, chart::readingDay(*run.months, today));
-            size_t start = 0;
-            while (start < all.size()) {
-                const size_t end = all.find(u'\n', start);
-                sink.line(std::u16string_view(all).substr(start, end - start));
-                start = end + 1;
-            }
+            sink.lines(chart::monthText(*c, chart::readingDay(*run.months, today)));
             return true;
         }
         for (size_t k = 0; k < rows.size(); ++k) {
@@ -227,12 +221,7 @@ bool writeChartOf(TextSink& sink, std::u16string_view prefix, std::u16string_vie
         std::u16string all = chart::chartText(*c, readingDayOf(*c, run));
         if (sink.encoding() == Encoding::Cp932)
             std::replace(all.begin(), all.end(), kMark, kCp932Mark);
-        size_t start = 0;
-        while (start < all.size()) {
-            const size_t end = all.find(u'\n', start);
-            sink.line(std::u16string_view(all).substr(start, end - start));
-            start = end + 1;
-        }
+        sink.lines(all);
     }
     return true;
 }

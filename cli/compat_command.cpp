@@ -53,12 +53,7 @@ bool writeCompatOf(TextSink& sink, std::u16string_view a, std::u16string_view b,
         return true;
     }
     const std::u16string all = chart::compatText(*ca, u"", *cb, u"");
-    size_t start = 0;
-    while (start < all.size()) {
-        const size_t end = all.find(u'\n', start);
-        sink.line(std::u16string_view(all).substr(start, end - start));
-        start = end + 1;
-    }
+    sink.lines(all);
     return true;
 }
 

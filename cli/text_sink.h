@@ -55,6 +55,15 @@ public:
         text(t);
         endLine();
     }
+    // Each line of t (separated by LF; a last line without one ends too).
+    void lines(std::u16string_view t) {
+        size_t start = 0;
+        while (start < t.size()) {
+            const size_t end = std::min(t.find(u'\n', start), t.size());
+            line(t.substr(start, end - start));
+            start = end + 1;
+        }
+    }
 
     ByteBuffer& bytes() { return out_; }
     Encoding encoding() const { return encoding_; }

@@ -2,6 +2,7 @@
 // the documentation:
 //   compat_screenshot OUT.png [--dark] [--pdf OUT.pdf]   (QT_SCALE_FACTOR=2 for high density)
 #include "compat_window.h"
+#include "dark_palette.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -24,17 +25,7 @@ int main(int argc, char* argv[]) {
         if (a == "--pdf" && k + 1 < argc) pdf = QString::fromLocal8Bit(argv[++k]);
         if (a != "--dark") continue;
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(QPalette::Base, QColor(30, 30, 30));
-        p.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-        p.setColor(QPalette::Text, QColor(230, 230, 230));
-        p.setColor(QPalette::Button, QColor(60, 60, 64));
-        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        p.setColor(QPalette::Highlight, QColor(38, 79, 120));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        QApplication::setPalette(p);
+        QApplication::setPalette(darkPalette());
     }
     // The chart settings as shipped, not the user's.
     QTemporaryDir config;

@@ -2,6 +2,7 @@
 //   people_screenshot OUT.png [--dark] [--import-problems]
 // (QT_SCALE_FACTOR=2 for the high-density picture). --import-problems draws the dialog an import
 // with bad rows shows instead.
+#include "dark_palette.h"
 #include "fonts.h"
 #include "people_window.h"
 
@@ -24,21 +25,7 @@ int main(int argc, char* argv[]) {
     const QStringList options = QApplication::arguments().mid(2);
     if (options.contains(QStringLiteral("--dark"))) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPalette p;
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        p.setColor(QPalette::Base, QColor(30, 30, 30));
-        p.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-        p.setColor(QPalette::Text, QColor(230, 230, 230));
-        p.setColor(QPalette::Button, QColor(60, 60, 64));
-        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        p.setColor(QPalette::Highlight, QColor(38, 79, 120));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-        for (const QPalette::ColorRole role :
-             {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
-            p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
-        QApplication::setPalette(p);
+        QApplication::setPalette(darkPalette());
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("people.db"));

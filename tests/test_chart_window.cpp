@@ -11,6 +11,7 @@
 #include "chart_settings.h"
 #include "chart_text.h"
 #include "chart_window.h"
+#include "dark_palette.h"
 #include "fixtures.h"
 #include "program_run.h"
 #include "reading_aids.h"
@@ -147,21 +148,6 @@ bool marginsBlank(const QImage& page, int band) {
         }
     }
     return true;
-}
-
-// The colours of a dark desktop theme.
-QPalette darkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(32, 32, 32));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(24, 24, 24));
-    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(45, 45, 45));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    return dark;
 }
 
 // The contrast ratio of two colours (1 to 21).

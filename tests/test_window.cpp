@@ -1,6 +1,7 @@
 // The real window driven offscreen by key and mouse events, each test in its own program folder.
 #include "app_icon.h"
 #include "chart_window.h"
+#include "dark_palette.h"
 #include "event_label.h"
 #include "fixtures.h"
 #include "operations.h"
@@ -60,21 +61,6 @@ private slots:
 };
 
 namespace {
-
-// A dark theme as a desktop gives it: light text on dark surfaces.
-QPalette darkPalette() {
-    QPalette p;
-    for (const QPalette::ColorGroup g :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(g, QPalette::Window, QColor(53, 53, 53));
-        p.setColor(g, QPalette::WindowText, QColor(238, 238, 236));
-        p.setColor(g, QPalette::Base, QColor(45, 45, 45));
-        p.setColor(g, QPalette::Text, QColor(238, 238, 236));
-        p.setColor(g, QPalette::Button, QColor(60, 60, 60));
-        p.setColor(g, QPalette::ButtonText, QColor(238, 238, 236));
-    }
-    return p;
-}
 
 // Every control of the window whose widget is a label.
 QList<QLabel*> labels(const RUVO& w) {

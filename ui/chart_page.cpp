@@ -90,6 +90,23 @@ double drawTable(QPainter& p, double y, const Table& t) {
     return y + static_cast<double>(all.size()) * rowH + kBody * 0.6;
 }
 
+// The chart's grid into a table: the pillars' titles, then a row per line of the grid.
+void addGridRows(Table& grid, const chart::Chart& c) {
+    using namespace chart;
+    grid.columnTitles << QString();
+    for (const char16_t* title : GridColumns)
+        grid.columnTitles << QString::fromUtf16(title);
+    std::array<std::array<std::u16string, 7>, 4> cells;
+    for (int col = 0; col < 4; ++col)
+        cells.at(static_cast<size_t>(col)) = columnCells(c, col);
+    for (size_t row = 0; row < GridRows.size(); ++row) {
+        QStringList r{QString::fromUtf16(GridRows.at(row))};
+        for (const auto& col : cells)
+            r << qs(col.at(row));
+        grid.rows.push_back(r);
+    }
+}
+
 // The footer: the program's name and version on the left, right on the right.
 void drawFooter(QPainter& p, const QString& right) {
     p.setFont(pageFont(kSmall));
@@ -114,18 +131,7 @@ void paintPage(QPainter& p, const chart::Chart& c, const ChartPageExtras& e) {
     y += kBody * 0.3;
 
     Table grid;
-    grid.columnTitles << QString();
-    for (const char16_t* title : GridColumns)
-        grid.columnTitles << QString::fromUtf16(title);
-    std::array<std::array<std::u16string, 7>, 4> cells;
-    for (int col = 0; col < 4; ++col)
-        cells.at(static_cast<size_t>(col)) = columnCells(c, col);
-    for (size_t row = 0; row < GridRows.size(); ++row) {
-        QStringList r{QString::fromUtf16(GridRows.at(row))};
-        for (const auto& col : cells)
-            r << qs(col.at(row));
-        grid.rows.push_back(r);
-    }
+    addGridRows(grid, c);
     QStringList voids{QString::fromUtf16(GridVoidRow)};
     for (const auto& mark : gridVoidCells(c))
         voids << qs(mark);
@@ -248,18 +254,7 @@ double paintPerson(QPainter& p, double x, double width, double y, const QString&
     grid.left = x;
     grid.width = width;
     grid.headWidth = 260;
-    grid.columnTitles << QString();
-    for (const char16_t* title : GridColumns)
-        grid.columnTitles << QString::fromUtf16(title);
-    std::array<std::array<std::u16string, 7>, 4> cells;
-    for (int col = 0; col < 4; ++col)
-        cells.at(static_cast<size_t>(col)) = columnCells(c, col);
-    for (size_t row = 0; row < GridRows.size(); ++row) {
-        QStringList r{QString::fromUtf16(GridRows.at(row))};
-        for (const auto& col : cells)
-            r << qs(col.at(row));
-        grid.rows.push_back(r);
-    }
+    addGridRows(grid, c);
     y = drawTable(p, y, grid);
     y = text(y, qs(voidLine(c)), kSmall, false);
     const ElementCounts counts = countElements(c);

@@ -21,15 +21,6 @@ std::u16string pillarName(int32_t p) {
     return std::u16string(sexagenaryName(p));
 }
 
-std::u16string join(const std::vector<std::u16string>& parts, std::u16string_view sep) {
-    std::u16string out;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) out += sep;
-        out += parts[k];
-    }
-    return out;
-}
-
 std::u16string termText(const Term& t) {
     return std::u16string(sectionalTermName(t.index)) + u" " + momentText(t.jst, false);
 }
@@ -153,7 +144,7 @@ std::vector<std::u16string> headerLines(const Chart& c) {
         notes.push_back(u"補正後の時刻 " + num(c.readYear) + u"-" + two(c.readMonth) + u"-" +
                         two(c.readDay) + u" " + two(c.readHour) + u":" + two(c.readMinute));
     }
-    if (!notes.empty()) lines.push_back(join(notes, u"　"));
+    if (!notes.empty()) lines.push_back(joinTexts(notes, u"　"));
     return lines;
 }
 
@@ -240,7 +231,7 @@ std::u16string chartText(const Chart& c, const Today& today) {
     for (const auto& line : noteLines(c))
         t += line + u"\n";
     t += u"\t";
-    t += join({GridColumns[0], GridColumns[1], GridColumns[2], GridColumns[3]}, u"\t");
+    t += joinTexts({GridColumns[0], GridColumns[1], GridColumns[2], GridColumns[3]}, u"\t");
     t += u"\n";
     std::array<std::array<std::u16string, 7>, 4> cells;
     for (int col = 0; col < 4; ++col)
@@ -415,6 +406,15 @@ std::vector<std::u16string> monthTsvRows(const Chart& c, int32_t year, const Tod
             row += u"\t" + cell;
         row += m.current ? u"\t▶" : u"\t";
         out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::u16string joinTexts(const std::vector<std::u16string>& parts, std::u16string_view sep) {
+    std::u16string out;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) out += sep;
+        out += parts[k];
     }
     return out;
 }

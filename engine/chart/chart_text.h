@@ -71,4 +71,7 @@ std::u16string_view clockFixName(ClockFix v);
 std::u16string_view hiddenCountName(HiddenCount v);
 std::u16string_view ageRoundingName(AgeRounding v);
 
+// The parts with sep between them (the lists of the copied text and the TSV cells).
+std::u16string joinTexts(const std::vector<std::u16string>& parts, std::u16string_view sep);
+
 } // namespace ruvo::chart

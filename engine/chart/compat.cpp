@@ -1,10 +1,13 @@
 #include "compat.h"
 
+#include "chart_text.h"
+
 #include "numbers.h"
 
 #include <algorithm>
 #include <span>
 #include <tuple>
+#include <utility>
 
 namespace ruvo::chart {
 
@@ -25,7 +28,14 @@ std::vector<Place> namedPlaces(const Chart& c, const std::array<std::u16string_v
 // The members of a relation in place order, so that the same relation found from either side
 // compares equal and reads A before B.
 Relation ordered(Relation r) {
-    std::sort(r.members.begin(), r.members.begin() + r.count);
+    // Two or three members: a fixed sorting network (GCC's Release build cannot see that a
+    // std::sort over members.begin() + count stays inside the array, and warns).
+    auto& m = r.members;
+    if (m[1] < m[0]) std::swap(m[0], m[1]);
+    if (r.count == 3) {
+        if (m[2] < m[1]) std::swap(m[1], m[2]);
+        if (m[1] < m[0]) std::swap(m[0], m[1]);
+    }
     return r;
 }
 
@@ -59,15 +69,6 @@ std::u16string num(int64_t v) {
     return NumberText(v).str();
 }
 
-std::u16string join(const std::vector<std::u16string>& parts, std::u16string_view sep) {
-    std::u16string out;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) out += sep;
-        out += parts[k];
-    }
-    return out;
-}
-
 int dayBranch(const Chart& c) {
     return branchOf(c.columns[DayCol].pillar);
 }
@@ -94,7 +95,7 @@ std::u16string countsText(const std::array<int, 5>& counts, std::u16string_view 
         p += num(counts[k]);
         parts.push_back(std::move(p));
     }
-    return join(parts, sep);
+    return joinTexts(parts, sep);
 }
 
 std::u16string pillarsText(const Chart& c, std::u16string_view sep) {
@@ -103,7 +104,7 @@ std::u16string pillarsText(const Chart& c, std::u16string_view sep) {
         const Column& k = c.columns[static_cast<size_t>(col)];
         if (k.present) parts.emplace_back(sexagenaryName(k.pillar));
     }
-    return join(parts, sep);
+    return joinTexts(parts, sep);
 }
 
 } // namespace
@@ -249,14 +250,14 @@ std::u16string compatTsvRow(const Chart& a, const Chart& b) {
                                         pillarsText(b, u" "),
                                         std::u16string(tenGodName(k.bFromA)),
                                         std::u16string(tenGodName(k.aFromB)),
-                                        join(stems, u" / "),
-                                        join(branches, u" / "),
+                                        joinTexts(stems, u" / "),
+                                        joinTexts(branches, u" / "),
                                         k.aDayInBVoid ? u"空亡" : u"",
                                         k.bDayInAVoid ? u"空亡" : u"",
                                         countsText(k.a.elements, u"/", false),
                                         countsText(k.b.elements, u"/", false),
                                         countsText(k.elementSum, u"/", false)};
-    return join(f, u"\t");
+    return joinTexts(f, u"\t");
 }
 
 } // namespace ruvo::chart
